@@ -5,6 +5,7 @@
 #include "SavedGameShell.h"
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 
 namespace bench {
 
@@ -22,14 +23,6 @@ std::uint32_t tileHash(int x, int y, int mapIndex)
     return h;
 }
 
-template <class Visit>
-void forEachTile(Civ2Map& map, Visit visit)
-{
-    for (int y = 0; y < map.getHeight(); ++y)
-        for (int x = y % 2; x < map.getWidth(); x += 2)
-            visit(x, y);
-}
-
 // Cities on a coarse lattice; offset shifts the lattice for the extra cities.
 void foundCities(Civ2Map& map, int offset)
 {
@@ -43,7 +36,7 @@ void foundCities(Civ2Map& map, int offset)
 
 void adjustEveryTile(Civ2Map& map)
 {
-    forEachTile(map, [&](int x, int y) { map.adjustFertility(x, y); });
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) { map.adjustFertility(x, y); });
 }
 
 } // namespace
@@ -63,14 +56,14 @@ void writeLargeGame(const std::string& path)
     game.load(path);
     for (int index = 0; index < game.getNumMaps(); ++index) {
         Civ2Map& map = *game.getMap(index);
-        forEachTile(map, [&](int x, int y) {
+        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
             const std::uint32_t h = tileHash(x, y, index);
             // About half the tiles ocean, the rest spread over the land types.
             const int code = (h % 16 < 8) ? static_cast<int>(OCEAN) : static_cast<int>((h >> 4) % 10);
             map.setTerrainType(x, y, static_cast<Civ2TerrainType>(code));
             map.setRiver(x, y, (h >> 8) % 13 == 0);
         });
-        forEachTile(map, [&](int x, int y) { map.calcFertility(x, y); });
+        Civ2WholeMap::forEachTile(map, [&](int x, int y) { map.calcFertility(x, y); });
         foundCities(map, 0);
         adjustEveryTile(map);
         map.setSeed(static_cast<unsigned short>(1000 + index));

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "FertilitySummary.h"
-#include "MapTiles.h"
+#include "civ2wholemap.h"
 
 namespace {
 
@@ -198,10 +198,10 @@ FertilityPicture::FertilityPicture(const Civ2Map& map, int scale, const Civ2Map*
     // A loaded map's every tile lies below its 16-bit area, which bounds
     // this table whatever dimensions the header claims.
     tiles.resize(static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height));
-    forEachTile(width, height, [&](int x, int y) {
+    Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
         const int fertility = map.getFertility(x, y);
         TileLook& look = tiles[tileIndex(x, y)];
-        look.colour = isOceanCode(map.getTerrainType(x, y)) ? oceanColour(fertility) : landColour(fertility);
+        look.colour = Civ2WholeMap::isOceanCode(map.getTerrainType(x, y)) ? oceanColour(fertility) : landColour(fertility);
         look.city = map.getImprovements(x, y).hasCity();
         look.differs = other != nullptr && holdsTile(other->getWidth(), other->getHeight(), x, y) &&
                        other->getFertility(x, y) != fertility;
@@ -227,7 +227,7 @@ void FertilityPicture::drawLegend()
     canvas.text(differsSample.left + SWATCH_WIDTH + 2, top, "DIFFERS");
 
     // Computer players settle only above 7: mark 8 to 15 as the city sites.
-    const int sitesLeft = SWATCHES_LEFT + (HIGHEST_NON_SITE_FERTILITY + 1) * SWATCH_ADVANCE;
+    const int sitesLeft = SWATCHES_LEFT + (Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY + 1) * SWATCH_ADVANCE;
     canvas.text(sitesLeft, top, "CITY SITES 8-15");
 }
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "MapTiles.h"
+#include "civ2wholemap.h"
 
 namespace {
 
@@ -13,16 +13,14 @@ MapRefresh refreshMap(Civ2Map& map, int mapIndex)
     const int width = map.getWidth();
     const int height = map.getHeight();
     std::vector<unsigned char> before;
-    forEachTile(width, height, [&](int x, int y) { before.push_back(map.getFertility(x, y)); });
+    Civ2WholeMap::forEachTile(width, height, [&](int x, int y) { before.push_back(map.getFertility(x, y)); });
 
-    // Rate every tile, then lower the fresh ratings near cities.
-    forEachTile(width, height, [&](int x, int y) { map.calcFertility(x, y); });
-    forEachTile(width, height, [&](int x, int y) { map.adjustFertility(x, y); });
+    Civ2WholeMap::rateWithSimpleModel(map);
 
     MapRefresh result;
     result.mapIndex = mapIndex;
     std::size_t tile = 0;
-    forEachTile(width, height, [&](int x, int y) {
+    Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
         if (map.getFertility(x, y) != before[tile++])
             ++result.changed;
     });

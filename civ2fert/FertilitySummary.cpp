@@ -2,12 +2,12 @@
 
 #include <iomanip>
 
-#include "MapTiles.h"
+#include "civ2wholemap.h"
 
 long FertilitySummary::possibleCitySites() const
 {
     long sites = 0;
-    for (int value = HIGHEST_NON_SITE_FERTILITY + 1; value < NUM_FERTILITY_VALUES; ++value)
+    for (int value = Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY + 1; value < NUM_FERTILITY_VALUES; ++value)
         sites += tilesByFertility[static_cast<std::size_t>(value)];
     return sites;
 }
@@ -23,7 +23,7 @@ FertilitySummary summarise(Civ2SavedGame& game, int mapIndex)
     summary.numMaps = game.getNumMaps();
     summary.mapIndex = mapIndex;
     summary.flat = map.isFlat();
-    forEachTile(summary.width, summary.height, [&](int x, int y) {
+    Civ2WholeMap::forEachTile(summary.width, summary.height, [&](int x, int y) {
         ++summary.tiles;
         ++summary.tilesByFertility[map.getFertility(x, y)];
         if (map.getImprovements(x, y).hasCity())
@@ -40,7 +40,7 @@ bool holdsTile(int width, int height, int x, int y)
 long countDifferences(const Civ2Map& map, const Civ2Map& other)
 {
     long differences = 0;
-    forEachTile(map.getWidth(), map.getHeight(), [&](int x, int y) {
+    Civ2WholeMap::forEachTile(map.getWidth(), map.getHeight(), [&](int x, int y) {
         if (holdsTile(other.getWidth(), other.getHeight(), x, y) &&
             map.getFertility(x, y) != other.getFertility(x, y))
             ++differences;
@@ -63,7 +63,7 @@ void printSummary(std::ostream& out, const std::string& fileName, const Fertilit
     for (int value = 0; value < NUM_FERTILITY_VALUES; ++value)
         out << std::setw(9) << value << "  " << std::setw(5)
             << summary.tilesByFertility[static_cast<std::size_t>(value)] << "\n";
-    out << "Possible city sites (fertility above " << HIGHEST_NON_SITE_FERTILITY
+    out << "Possible city sites (fertility above " << Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY
         << "): " << summary.possibleCitySites() << "\n";
     out << "Tiles with a city: " << summary.cities << "\n";
 }

@@ -9,10 +9,9 @@
 
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 
-const int NUM_FERTILITY_VALUES = 16;
-// Computer players found cities only on tiles whose fertility is above this.
-const int HIGHEST_NON_SITE_FERTILITY = 7;
+const int NUM_FERTILITY_VALUES = Civ2WholeMap::MAX_FERTILITY + 1;
 
 struct FertilitySummary {
     std::string edition;

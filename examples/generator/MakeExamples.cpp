@@ -9,7 +9,6 @@
 
 #include <cctype>
 #include <exception>
-#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -17,6 +16,7 @@
 #include "SavedGameShell.h"
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 
 namespace {
 
@@ -126,18 +126,11 @@ Civ2TerrainType terrainOf(char symbol)
     }
 }
 
-void forEachTile(Civ2Map& map, const std::function<void(int, int)>& visit)
-{
-    for (int y = 0; y < map.getHeight(); ++y)
-        for (int x = y % 2; x < map.getWidth(); x += 2)
-            visit(x, y);
-}
-
 // Paints terrain and rivers from a drawing; upside down, row y takes the
 // drawing's row HEIGHT - 1 - y.
 void paint(Civ2Map& map, const char* const drawing[HEIGHT], bool upsideDown)
 {
-    forEachTile(map, [&](int x, int y) {
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) {
         const char symbol = drawing[upsideDown ? HEIGHT - 1 - y : y][x / 2];
         map.setTerrainType(x, y, terrainOf(symbol));
         map.setRiver(x, y, std::isupper(static_cast<unsigned char>(symbol)) != 0);
@@ -156,14 +149,6 @@ void foundCity(Civ2Map& map)
     cityTile.setCity(true);
     cityTile.setRoad(true);
     map.setImprovements(CITY_X, CITY_Y, cityTile);
-}
-
-// Rates every tile, then lowers the ratings near cities; the second pass
-// needs the first one finished, as a rating reads only terrain.
-void rateEveryTile(Civ2Map& map)
-{
-    forEachTile(map, [&](int x, int y) { map.calcFertility(x, y); });
-    forEachTile(map, [&](int x, int y) { map.adjustFertility(x, y); });
 }
 
 // What a game in progress adds around its city: the owner sees the tiles
@@ -191,7 +176,7 @@ void makeWorld(Civ2Map& map, bool withCity)
     addImprovements(map);
     if (withCity)
         foundCity(map);
-    rateEveryTile(map);
+    Civ2WholeMap::rateWithSimpleModel(map);
 }
 
 void writeMapOnly(const std::string& path, bool withCity)
@@ -226,7 +211,7 @@ void writeSavedGame(const std::string& path, unsigned short version, int numMaps
             markCityOwner(map);
         } else {
             paint(map, index == 1 ? ISLANDS : WORLD, index != 1);
-            rateEveryTile(map);
+            Civ2WholeMap::rateWithSimpleModel(map);
         }
         map.setSeed(static_cast<unsigned short>(WORLD_SEED + index));
     }

@@ -1,0 +1,52 @@
+// Operations on a whole map: visiting every tile in game coordinates, the
+// fertility values that matter to a whole-map view, and rating every tile
+// with the simple fertility model.
+#ifndef CIV2WHOLEMAP_H
+#define CIV2WHOLEMAP_H
+
+#include "civ2map.h"
+
+namespace Civ2WholeMap {
+
+// The highest fertility a tile can store (a four-bit value).
+constexpr int MAX_FERTILITY = 15;
+// Computer players found cities only on tiles rated above this value.
+constexpr int HIGHEST_NON_SITE_FERTILITY = 7;
+// The lowest value a rating gives before it is lowered near cities; a
+// rating lowered near a city drops by this much.
+constexpr int MIN_RATED_FERTILITY = 8;
+
+// True for ocean, also when ToT's flag bits above the low four are set.
+inline bool isOceanCode(int terrainCode)
+{
+    return (terrainCode & 0x0f) == OCEAN;
+}
+
+// Calls visit(x, y) for every tile of a width x height map in game
+// coordinates, row by row from the top: (x, y) with x + y even,
+// 0 <= x < width and 0 <= y < height. Visits nothing when either dimension is
+// 0 or less. Whatever visit throws leaves the loop.
+template <class Visit>
+void forEachTile(int width, int height, Visit visit)
+{
+    for (int y = 0; y < height; ++y)
+        for (int x = y % 2; x < width; x += 2)
+            visit(x, y);
+}
+
+// The same over the tiles of map.
+template <class Visit>
+void forEachTile(const Civ2Map& map, Visit visit)
+{
+    forEachTile(map.getWidth(), map.getHeight(), visit);
+}
+
+// Rates every tile of map with calcFertility, then lowers the ratings near
+// cities with adjustFertility on every tile: what the simple model stores
+// for a whole map. Throws what those operations throw (a map that was never
+// loaded: "No map loaded"); a failure leaves the map partly rated.
+void rateWithSimpleModel(Civ2Map& map);
+
+} // namespace Civ2WholeMap
+
+#endif
