@@ -20,6 +20,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/maplib/civ2rules.h
     ${PROJECT_SOURCE_DIR}/maplib/civ2map.h
     ${PROJECT_SOURCE_DIR}/maplib/civ2sav.h
+    ${PROJECT_SOURCE_DIR}/maplib/civ2tile.h
     ${PROJECT_SOURCE_DIR}/maplib/civ2wholemap.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/maplib)
 install(EXPORT civ2mapsTargets

@@ -9,11 +9,7 @@
 
 #include "MorvelUtil.h"
 #include "civ2rules.h"
-
-// One-byte value types of the tile records; defined in civ2sav.h, which this
-// header includes at its end.
-class Improvements;
-class WhichCivs;
+#include "civ2tile.h"
 
 class Civ2Map {
 public:
@@ -195,7 +191,5 @@ private:
     unsigned char map_index;
     Civ2Rules& rules;
 };
-
-#include "civ2sav.h"
 
 #endif
