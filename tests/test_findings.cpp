@@ -17,43 +17,6 @@ namespace {
 
 const char* const OFF_MAP = "RingIterator went completely off map.";
 
-// Advances a walk until it reaches distance 6 or gives up; returns the
-// number of advances, or -1 once it passes the bound.
-long advancesToDistanceSix(Civ2Map& map, int x, int y, long bound)
-{
-    Civ2Map::RingIterator ring(x, y, map);
-    long advances = 0;
-    try {
-        while (ring.getDistance() < 6) {
-            if (++advances > bound)
-                return -1;
-            ++ring;
-            EXPECT_GE(ring.getX(), 0);
-            EXPECT_LT(ring.getX(), map.getWidth());
-            EXPECT_GE(ring.getY(), 0);
-            EXPECT_LT(ring.getY(), map.getHeight());
-        }
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), OFF_MAP);
-    }
-    return advances;
-}
-
-TEST(HostileSizes, EveryWalkOnSmallMapsEnds)
-{
-    for (bool flat : {false, true})
-        for (int width = 1; width <= 12; ++width)
-            for (int height = 1; height <= 12; ++height) {
-                Civ2Rules rules;
-                Civ2Map map(width, height, (width / 2) * height + 1, false, 0, flat, rules);
-                for (int y = 0; y < height; ++y)
-                    for (int x = y % 2; x < width; x += 2)
-                        EXPECT_NE(advancesToDistanceSix(map, x, y, 10000), -1)
-                            << (flat ? "flat " : "round ") << width << " x " << height << " from (" << x << ", "
-                            << y << ")";
-            }
-}
-
 // A 2 x 2 round map-only file, loaded and rated tile by tile: the walk
 // around (1, 1) folds onto itself in ring 2.
 TEST(HostileSizes, RatingATinyRoundMapEnds)

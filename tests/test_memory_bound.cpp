@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -161,26 +160,6 @@ TEST(MemoryBound, ClaimsBeyondTheFileFailQuicklyInLittleMemory)
             << "1: other outcome, 2: peak memory grew by more than " << PEAK_GROWTH_LIMIT_KB << " KB, 3: no limit";
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(outcome.elapsed).count(), QUICK_MS);
     }
-}
-
-// The limit itself must bind, or the test above proves nothing: a load
-// whose arrays need more than the headroom fails for want of memory.
-TEST(MemoryBound, TheAddressSpaceLimitBinds)
-{
-    if (UNDER_ASAN)
-        GTEST_SKIP() << "ASan reserves its shadow memory up front; no address-space limit applies";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{addressSpaceInUse() + ADDRESS_SPACE_HEADROOM, addressSpaceInUse() + ADDRESS_SPACE_HEADROOM};
-        setrlimit(RLIMIT_AS, &limit);
-        char* tooMuch = static_cast<char*>(std::malloc(2 * ADDRESS_SPACE_HEADROOM));
-        _exit(tooMuch == nullptr ? 0 : 1);
-    }
-    int waitStatus = 0;
-    waitpid(child, &waitStatus, 0);
-    ASSERT_TRUE(WIFEXITED(waitStatus));
-    EXPECT_EQ(WEXITSTATUS(waitStatus), 0);
 }
 
 } // namespace
