@@ -15,13 +15,9 @@ endforeach()
 
 install(TARGETS maplib EXPORT civ2mapsTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES
-    ${PROJECT_SOURCE_DIR}/maplib/MorvelUtil.h
-    ${PROJECT_SOURCE_DIR}/maplib/civ2rules.h
-    ${PROJECT_SOURCE_DIR}/maplib/civ2map.h
-    ${PROJECT_SOURCE_DIR}/maplib/civ2sav.h
-    ${PROJECT_SOURCE_DIR}/maplib/civ2tile.h
-    ${PROJECT_SOURCE_DIR}/maplib/civ2wholemap.h
+# Every header of the library: each module's header is part of its interface.
+file(GLOB MAPLIB_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/maplib/*.h)
+install(FILES ${MAPLIB_HEADERS}
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/maplib)
 install(EXPORT civ2mapsTargets
   NAMESPACE civ2maps::
@@ -57,4 +53,19 @@ if(CIV2_BUILD_TESTS)
       -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DEXTRA_FLAGS=${consumer_flags}
       -P ${PROJECT_SOURCE_DIR}/tests/consumer/run_consumer.cmake)
+endif()
+
+# The library built inside another project, with tests and civ2fert off and
+# neither GoogleTest nor libpng visible. One native build checks it; the
+# instrumented and cross builds would only repeat it.
+if(CIV2_BUILD_TESTS AND NOT CIV2_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME library_only_build
+    COMMAND ${CMAKE_COMMAND}
+      -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DWORK_DIR=${PROJECT_BINARY_DIR}/library-only-test
+      -DEXAMPLE_FILE=${PROJECT_SOURCE_DIR}/examples/world-city.mp
+      -DGENERATOR=${CMAKE_GENERATOR}
+      -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
+      -P ${PROJECT_SOURCE_DIR}/tests/consumer/run_library_only.cmake)
+  set_tests_properties(library_only_build PROPERTIES TIMEOUT 300)
 endif()

@@ -3,10 +3,11 @@
 # small world as a map-only file (world.mp), the same world after a city was
 # founded at 11,7 (world-city.mp), and that world in a saved game of each
 # edition (world-*.sav; the ToT games hold further maps).
+# civ2fert's picture goes to build/default/examples-run/.
 set -eu
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
-cmake --build --preset default --target ombrel tillany >/dev/null
+cmake --build --preset default --target ombrel tillany civ2fert >/dev/null
 bin=build/default
 run() {
     echo "\$ $*"
@@ -27,3 +28,9 @@ run $bin/tillany/tillany examples/world.mp examples/world-city.mp
 # the same first map.
 run $bin/tillany/tillany examples/world-tot11.sav examples/world-tot11.sav
 run $bin/tillany/tillany examples/world-city.mp examples/world-mge.sav
+# The designer's tool: a map's fertility as a summary and a picture, and the
+# tiles the city changed; then a refresh into a copy.
+out=build/default/examples-run
+mkdir -p $out
+run $bin/civ2fert/civ2fert show examples/world-city.mp --against examples/world.mp --png $out/world-city.png
+run $bin/civ2fert/civ2fert refresh examples/world-tot11.sav $out/world-tot11.sav
