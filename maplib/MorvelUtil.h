@@ -12,9 +12,13 @@
 
 namespace MorvelUtil {
 
-// Owns one heap object (isArray false) or one heap array (isArray true).
-// Never copied: two holders of one pointer would free it twice. Ownership
-// moves only by assigning a raw pointer or through releaseControl().
+// Owns one heap object (isArray false, freed with delete) or one heap array
+// (isArray true, freed with delete[]), or nothing. Constructed empty or
+// holding p, which it then owns; it never allocates. Never copied: two
+// holders of one pointer would free it twice. Ownership moves only by
+// assigning a raw pointer or through releaseControl(). No operation throws,
+// and none tests for an empty holder: reaching through an empty one is the
+// caller's fault, so callers test isNull() first and report their own failure.
 template <class T, bool isArray>
 class SmartPointer {
 public:
@@ -25,7 +29,8 @@ public:
     SmartPointer(const SmartPointer&) = delete;
     SmartPointer& operator=(const SmartPointer&) = delete;
 
-    // Frees what was held, then takes p. Assigning null leaves the holder empty.
+    // Frees what was held, then takes p. Assigning null leaves the holder
+    // empty. Never assign the pointer already held: it would be freed.
     SmartPointer& operator=(T* p)
     {
         destroy();
@@ -53,6 +58,7 @@ public:
         return released;
     }
 
+    // The held pointer, null when empty; ownership stays with the holder.
     T* get() { return pointer; }
     const T* get() const { return pointer; }
     bool isNull() const { return pointer == nullptr; }
@@ -61,6 +67,8 @@ public:
     // through the conversion to T*.
     bool operator==(T* p) const { return pointer == p; }
 
+    // Conversion, so that an array holder indexes like the array; member
+    // access; the held object.
     operator T*() { return pointer; }
     operator const T*() const { return pointer; }
     T* operator->() { return pointer; }
@@ -79,11 +87,19 @@ public:
 };
 
 // Process-wide levelled log output. Messages of enabled levels go to the
-// stream set with setOutputStream; all others are dropped.
+// stream set with setOutputStream; all others are dropped. Every level starts
+// off and no stream is set. Single-threaded: the state is unguarded.
 class LogOutput {
 public:
+    // Messages of enabled levels go to s from now on; s is not owned and
+    // must outlive its use.
     static void setOutputStream(std::ostream& s);
+    // Switches level on; nothing switches one off. A negative level is
+    // ignored. Running out of memory lets std::bad_alloc through.
     static void enableLevel(int level);
+    // The stream to write a message of level into (the caller ends the line):
+    // the stream set when level is enabled and one is set, otherwise one that
+    // drops everything. Never fails.
     static std::ostream& log(int level);
 
 private:
@@ -100,8 +116,8 @@ inline void LogOutput::setOutputStream(std::ostream& s)
 
 inline void LogOutput::enableLevel(int level)
 {
-    // A negative level is ignored: no caller passes one, and growing the
-    // flags to a wrapped-around unsigned size would exhaust memory.
+    // Growing the flags to a negative level's wrapped-around unsigned size
+    // would exhaust memory.
     if (level < 0)
         return;
     if (static_cast<unsigned>(level) >= enabled.size())
@@ -111,15 +127,17 @@ inline void LogOutput::enableLevel(int level)
 
 inline std::ostream& LogOutput::log(int level)
 {
-    // An enabled level with no stream set yet is dropped like a disabled one.
     if (stream != nullptr && static_cast<unsigned>(level) < enabled.size() &&
         enabled[static_cast<size_t>(level)])
         return *stream;
     return nullStream;
 }
 
-// Allocates one value-initialised object or array, or returns null when the
-// memory cannot be had, so that callers report their own out-of-memory message.
+// Allocates one value-initialised object, or an array of count zeroed
+// (value-initialised) elements, or returns null when the memory cannot be
+// had, so that callers report their own out-of-memory message. The caller
+// owns the result. Exceptions other than std::bad_alloc, from T's
+// constructor, pass through.
 template <class T>
 T* newObjectOrNull()
 {
@@ -140,10 +158,16 @@ T* newArrayOrNull(std::size_t count)
     }
 }
 
+// Case mappings in the C locale: only A to Z and a to z change; digits,
+// punctuation and bytes 0x80 to 0xFF stay. convert_to_* change s itself and
+// return a copy of it; copy_to_* leave the caller's string unchanged. Only
+// running out of memory can fail them (std::bad_alloc).
 std::string convert_to_lower(std::string& s);
 std::string convert_to_upper(std::string& s);
 std::string copy_to_lower(std::string s);
 std::string copy_to_upper(std::string s);
+// Whether the named file can be opened for reading; every failure to open,
+// a missing file included, is false. The file is closed again.
 bool fileExists(std::string name);
 
 } // namespace MorvelUtil

@@ -71,9 +71,9 @@ Civ2Map::~Civ2Map()
     terrain_map = nullptr;
 }
 
-// Bit 0 of each entry is the tile's grassland shield. Rows of each parity
-// continue one counter, three further on per row; the flag is set while
-// counter / 2 is even, which gives set exactly when (x + 3y) mod 8 is 0 or 2.
+// Rows of each parity continue one counter, three further on per row; the
+// flag is set while counter / 2 is even, which is the (x + 3y) mod 8 pattern
+// that hasGrasslandShield documents.
 void Civ2Map::initResourceMap()
 {
     resource_map = allocateArray<unsigned char>(area, "Could not allocate enough memory for resource_map.");
@@ -601,8 +601,7 @@ bool Civ2Map::RingIterator::ringLoops()
     return ring_watch.repeats(state, [](const WalkState& a, const WalkState& b) { return a.sameAs(b); });
 }
 
-// Advances to the next tile of the walk that lies on the map, or throws
-// "RingIterator went completely off map." when the walk can never reach one
+// How the advance knows that the walk can never reach a tile of the map
 // again. The criteria are exact, not step limits:
 //
 // Both kinds of map: a straight run of plain steps off the map is made in one
@@ -745,9 +744,8 @@ bool Civ2Map::hasGrasslandShield(int x, int y) const
     return (resource_map[XYtoOffset(x, y)] & 0x01) != 0;
 }
 
-// Rates a tile by the food, shields and trade of the 21 tiles within distance
-// 2, the tile itself weighing most. Sums are single-precision floats added in
-// the order of the walk, as the game computes them.
+// Each addition is rounded to single precision in walk order: that rounding
+// is part of the rating.
 void Civ2Map::calcFertility(int x, int y)
 {
     static const float IRRIGATION_BONUS = 2.0f / 3.0f;
@@ -822,8 +820,6 @@ void Civ2Map::calcFertility(int x, int y)
     cell.ownership_fertility = static_cast<unsigned char>((cell.ownership_fertility & OWNERSHIP_MASK) | value);
 }
 
-// Lowers a fertility of 8 to 15 into 0 to 7 when a city stands within
-// distance 3, the tile itself included.
 void Civ2Map::adjustFertility(int x, int y)
 {
     static const int MAX_ADJUST_RADIUS = 3;

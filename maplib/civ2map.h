@@ -1,6 +1,9 @@
-// One map of a saved game: its tile records, the civilisations' views of the
-// improvements, the grassland-shield pattern, the walk around a tile and the
-// fertility calculation.
+// One map of a saved game: a six-byte record per tile, the seven
+// civilisations' views of the improvements, the walk around a tile ring by
+// ring, and the simple fertility model. Tiles are addressed in game
+// coordinates (x, y), x + y even, the width counting two x per tile; the map
+// never wraps them. Every failure is a std::runtime_error with the message
+// quoted at the declaration; checks come first, so a failed setter changes nothing.
 #ifndef CIV2MAP_H
 #define CIV2MAP_H
 
@@ -36,23 +39,38 @@ public:
         unsigned char ownership_fertility; // bits 0-3 fertility, bits 4-7 ownership
     };
 
+    // View planes, one per civilisation 1 to 7, and bytes per tile record.
     static constexpr int NUM_CIV_VIEWS = 7;
     static constexpr int CELL_SIZE = sizeof(TerrainCell);
 
-    // Visits the tiles around a centre ring by ring: the centre at distance
-    // 0, then 8, 12, 24, 32, ... tiles. Never ends by itself.
+    // ----- The ring walk -----
+    // Visits the tiles around a centre ring by ring: the centre at distance 0,
+    // then 8, 12, 24, 32, ... tiles, each ring in one fixed order, skipping
+    // tiles off the map and wrapping x on a round map. Never ends by itself:
+    // stop once getDistance() passes the distance wanted. The map must outlive it.
     class RingIterator {
     public:
+        // On the centre at distance 0; unchecked, so reported even off the map.
         RingIterator(int x, int y, Civ2Map& map);
+        // The copy walks on by itself from the same place.
         RingIterator(const RingIterator& other);
         RingIterator& operator=(const RingIterator&) = delete;
 
+        // Back on the centre; the walk then repeats identically.
         void reset();
         int getX() const { return x; }
         int getY() const { return y; }
         int getDistance() const { return distance; }
+        // To the next tile of the walk on the map. Throws "RingIterator went
+        // completely off map." once none can ever be reached (no tiles, a tiny
+        // or narrow map, a loop over tiles already reported, coordinates beyond
+        // int), never earlier; the position is then lost until reset().
         RingIterator& operator++();
+        // The advance behind ++, public as a listed step of the walk.
         void moveToNextPoint();
+        // Moves (px, py) count steps in direction dir & 3 (up-right, down-right,
+        // down-left, up-left), wrapping px on a round map; true when off the map.
+        // Throws the message above, the point unchanged, beyond the range of int.
         bool movePoint(int& px, int& py, const int& dir, const int& count);
 
     private:
@@ -125,52 +143,104 @@ public:
         CycleWatch ring_watch;
     };
 
+    // ----- Construction -----
+    // A width x height map of area tiles: ocean records (ownership 15, all
+    // else 0), views (when civViewAllowed) 0, seed 1. flat false wraps x;
+    // mapIndex keeps its low byte and picks the terrain rules, which must
+    // outlive the map. Memory follows area. Throws "Insufficient memory."
+    // (records, views), "Could not allocate enough memory for resource_map.",
+    // or "Invalid x,y coordinates: out of bounds." when the grid reaches
+    // beyond area; leaves nothing behind.
     Civ2Map(int width, int height, int area, bool civViewAllowed, int mapIndex, bool flat,
             Civ2Rules& rules);
     ~Civ2Map();
     Civ2Map(const Civ2Map&) = delete;
     Civ2Map& operator=(const Civ2Map&) = delete;
 
+    // ----- Dimensions and seed -----
+    // Fixed at construction but the seed, which the saved game sets.
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     bool isFlat() const { return flat; }
     unsigned short getSeed() const { return seed; }
     void setSeed(unsigned short newSeed) { seed = newSeed; }
 
+    // ----- Coordinates -----
+    // The tile offset x / 2 + y * (width / 2). Throws "Invalid x,y coordinates,
+    // x+y must be even.", then "Invalid x,y coordinates: out of bounds." for an
+    // offset outside 0 to area - 1; x and y alone are not bounded.
     int XYtoOffset(int x, int y) const;
+    // The index into the views, offset + (civ - 1) * area. Throws "Barbarians
+    // do not have civ view info." for RED, "Civilization <civ> has no civ view
+    // info." for other values outside 1 to 7, then as XYtoOffset.
     int XYtoCivViewOffset(int x, int y, Civilization civ) const;
 
+    // ----- Tile fields -----
+    // Each reads or writes one field of the record at (x, y) and fails as
+    // XYtoOffset. The river flag is bit 7, the no-resource flag bit 6.
     bool isRiver(int x, int y) const;
     void setRiver(int x, int y, bool river);
     bool isResourceHidden(int x, int y) const;
     void setResourceHidden(int x, int y, bool hidden);
+    // Bits 0-5 (ToT files use codes 11 to 15 and bit 5); the setter keeps the flags.
     Civ2TerrainType getTerrainType(int x, int y) const;
     void setTerrainType(int x, int y, Civ2TerrainType type);
     Improvements getImprovements(int x, int y) const;
     void setImprovements(int x, int y, Improvements improvements);
+    // Bits 5-7; the setter writes the byte as civ << 5, clearing bits 0-4.
     Civilization getCityRadius(int x, int y) const;
     void setCityRadius(int x, int y, Civilization civ);
+    // The setter stores counter's low six bits, the map index in bits 6-7.
     unsigned char getBodyCounter(int x, int y) const;
     void setBodyCounter(int x, int y, unsigned char counter);
     WhichCivs getVisibility(int x, int y) const;
     void setVisibility(int x, int y, WhichCivs civs);
+    // Bits 0-3 and 4-7; each setter stores the low four bits, keeping the other.
     unsigned char getFertility(int x, int y) const;
     void setFertility(int x, int y, unsigned char fertility);
     Civilization getOwnership(int x, int y) const;
     void setOwnership(int x, int y, Civilization civ);
 
+    // ----- Civilisation views -----
+    // What civ sees on the tile. Throws "No map loaded" on a map without views
+    // (map-only files), then as XYtoCivViewOffset.
     Improvements getCivView(int x, int y, Civilization civ) const;
+    // Also takes ALL_CIVS, for civilisations 1 to 7; a failure writes nothing.
     void setCivView(int x, int y, Civilization civ, Improvements value);
 
+    // ----- Reading and writing the map's blocks -----
+    // A map's data is its view block (7 * area bytes, only with views), then
+    // its terrain block (6 * area bytes, the records in offset order). The
+    // saved game calls load and save, which move both; the four block steps
+    // are public as listed operations of the class. Each block is one stream
+    // call and one debug log line; the stream is left where the block ends.
+    // Throw "Read Error." when the stream ends early, the array then holding
+    // the bytes that arrived; loadCivViewMap alone throws "Cannot load civ
+    // view map because it is not allowed." on a map without views.
     void load(std::istream& in);
     void loadCivViewMap(std::istream& in);
     void loadTerrainMap(std::istream& in);
+    // Never change the map. Throw "Write Error." when out has failed, which
+    // keeps what was written; saveCivViewMap alone throws "Cannot Save: No map
+    // loaded." on a map without views.
     void save(std::ostream& out) const;
     void saveCivViewMap(std::ostream& out) const;
     void saveTerrainMap(std::ostream& out) const;
 
+    // ----- Fertility (the simple model) -----
+    // Rates (x, y) by the yields of the tiles on the map within distance 2,
+    // the tile itself weighing most, in float sums added in walk order as the
+    // game adds them; stores the rating, 8 to 15, keeping the ownership.
+    // Throws as XYtoOffset, then "No terrain rules for map <index> are
+    // defined." for a map index above 3; a failure changes nothing.
     void calcFertility(int x, int y);
+    // Lowers a stored fertility of 8 to 15 by 8 when a city stands within
+    // distance 3, the tile included, so a second call changes nothing. Fails
+    // as XYtoOffset, changing nothing.
     void adjustFertility(int x, int y);
+    // True for grassland (code 2, or above 10 with low four bits 2) with the
+    // shield, which depends on the coordinates alone: for 0 <= x < an even
+    // width, exactly when (x + 3y) mod 8 is 0 or 2. Fails as XYtoOffset.
     bool hasGrasslandShield(int x, int y) const;
 
 private:

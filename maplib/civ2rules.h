@@ -1,5 +1,6 @@
 // Terrain rules of a saved game: per map slot, the yields of each terrain
-// type and whether it can be irrigated or mined.
+// type and whether it can be irrigated or mined. The rules are never read from
+// a file: every table starts as the built-in defaults.
 #ifndef CIV2RULES_H
 #define CIV2RULES_H
 
@@ -21,8 +22,10 @@ enum Civ2TerrainType : int {
     OCEAN = 10
 };
 
+// One terrain rule table: a row per terrain code 0 to 10. Copies as a plain value.
 class Civ2TerrainRules {
 public:
+    // What a tile of one terrain yields, and whether it can be irrigated or mined.
     struct TerrainRule {
         int food;
         int shields;
@@ -32,36 +35,46 @@ public:
     };
 
     static constexpr int NUM_TERRAIN_TYPES = 11;
+    // The game's default rows. Grassland's shield is never read: the fertility
+    // model takes a grassland tile's shield from its grassland-shield flag.
     static const TerrainRule default_rules[NUM_TERRAIN_TYPES];
 
+    // A copy of default_rules.
     Civ2TerrainRules();
 
-    // Codes 11 to 63 take the row of their low four bits when that is 0 to
-    // 10 (bit 5 flags an animated resource in some files), and otherwise the
-    // row of a terrain with no yield.
+    // One field of the row of type; never fail. Codes 11 to 63 take the row
+    // of their low four bits when that is 0 to 10 (bit 5 flags an animated
+    // resource in some files), and any other code the row of a terrain with
+    // no yield.
     int getFood(const Civ2TerrainType& type) const { return ruleFor(type).food; }
     int getShields(const Civ2TerrainType& type) const { return ruleFor(type).shields; }
     int getTrade(const Civ2TerrainType& type) const { return ruleFor(type).trade; }
     bool canBeIrrigated(const Civ2TerrainType& type) const { return ruleFor(type).irrigable; }
     bool canBeMined(const Civ2TerrainType& type) const { return ruleFor(type).mineable; }
 
+    // The rows, indexed by terrain code.
     TerrainRule table[NUM_TERRAIN_TYPES];
 
 private:
     const TerrainRule& ruleFor(Civ2TerrainType type) const;
 };
 
+// The rule set of a saved game: one table per map slot. The saved game owns
+// it and hands it to its maps, which refer to it without owning it.
 class Civ2Rules {
 public:
     static constexpr int NUM_MAP_SLOTS = 4;
 
+    // Four independent tables, each a copy of the defaults.
     Civ2Rules();
     ~Civ2Rules();
 
-    // The table of map slot mapIndex (0 to 3); any other index throws
-    // "No terrain rules for map <index> are defined.".
+    // The table of map slot mapIndex (0 to 3), which the caller may change.
+    // Any other index, negative ones included, throws "No terrain rules for
+    // map <index> are defined." with the index in decimal.
     Civ2TerrainRules& getTerrainRules(int mapIndex);
 
+    // Exactly NUM_MAP_SLOTS tables, indexed by map index.
     std::vector<Civ2TerrainRules> terrain_rules;
 };
 

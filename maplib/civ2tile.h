@@ -16,13 +16,16 @@ public:
     static constexpr unsigned char FORTRESS_MASK = 0x40;
     static constexpr unsigned char POLLUTION_MASK = 0x80;
 
+    // Empty, or the raw byte of a record (implicit, so a stored byte converts).
     Improvements() : bits(0) {}
     Improvements(const Improvements& other) = default;
     Improvements(unsigned char raw) : bits(raw) {}
     Improvements& operator=(const Improvements& other) = default;
 
+    // The byte as stored in the file.
     unsigned char getByte() const { return bits; }
 
+    // One query per bit; each setter sets (true) or clears (false) its bit alone.
     bool hasUnit() const { return (bits & UNIT_MASK) != 0; }
     bool hasCity() const { return (bits & CITY_MASK) != 0; }
     bool hasIrrigation() const { return (bits & IRRIGATION_MASK) != 0; }
@@ -61,13 +64,16 @@ public:
     static constexpr unsigned char ORANGE_MASK = 0x40;
     static constexpr unsigned char PURPLE_MASK = 0x80;
 
+    // Empty, or the raw byte of a record (implicit, so a stored byte converts).
     WhichCivs() : bits(0) {}
     WhichCivs(const WhichCivs& other) = default;
     WhichCivs(unsigned char raw) : bits(raw) {}
     WhichCivs& operator=(const WhichCivs& other) = default;
 
+    // The byte as stored in the file.
     unsigned char getByte() const { return bits; }
 
+    // One query per bit; each setter sets (true) or clears (false) its bit alone.
     bool hasRed() const { return (bits & RED_MASK) != 0; }
     bool hasWhite() const { return (bits & WHITE_MASK) != 0; }
     bool hasGreen() const { return (bits & GREEN_MASK) != 0; }

@@ -34,7 +34,8 @@ void forEachTile(int width, int height, Visit visit)
             visit(x, y);
 }
 
-// The same over the tiles of map.
+// The same over map's width and height: every tile visited is one that the
+// map's accessors accept, as its construction checked.
 template <class Visit>
 void forEachTile(const Civ2Map& map, Visit visit)
 {
@@ -43,8 +44,9 @@ void forEachTile(const Civ2Map& map, Visit visit)
 
 // Rates every tile of map with calcFertility, then lowers the ratings near
 // cities with adjustFertility on every tile: what the simple model stores
-// for a whole map. Throws what those operations throw (a map that was never
-// loaded: "No map loaded"); a failure leaves the map partly rated.
+// for a whole map. Of what those operations throw, only "No terrain rules
+// for map <index> are defined." can reach a constructed map (a map index of
+// 4 or more); it comes at the first tile, before anything has changed.
 void rateWithSimpleModel(Civ2Map& map);
 
 } // namespace Civ2WholeMap
