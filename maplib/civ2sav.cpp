@@ -25,6 +25,8 @@ const unsigned short FW_VERSION = 40;
 const unsigned short MGE13_VERSION = 44;
 const unsigned short TOT10_VERSION = 49;
 const unsigned short TOT11_VERSION = 50;
+// Written by a patched ToT 1.1 with the layout of version 50; read on request.
+const unsigned short TOT11_PATCHED_VERSION = 51;
 
 const std::int32_t CIC_MAP_HEADER_OFFSET = 0x3478;
 const std::int32_t MGE_MAP_HEADER_OFFSET = 0x3586;
@@ -52,7 +54,7 @@ bool readWhole(std::istream& in, void* destination, std::streamsize size)
 
 Civ2SavedGame::Civ2SavedGame()
     : map_only(false), version(0), map_header_offset(0), num_secondary_maps(0), pre_map_size(0),
-      post_map_size(0)
+      post_map_size(0), accept_version51(false)
 {
 }
 
@@ -75,6 +77,12 @@ bool Civ2SavedGame::isMPFile(std::string fileName)
 
 void Civ2SavedGame::load(const std::string& fileName)
 {
+    load(fileName, LoadOptions());
+}
+
+void Civ2SavedGame::load(const std::string& fileName, const LoadOptions& options)
+{
+    accept_version51 = options.acceptVersion51;
     // Testing the name and opening the file allocate too (a lower-case copy
     // of the name, the stream's buffer). Running out of memory there is
     // reported like any other allocation failure of loading, but without the
@@ -169,6 +177,12 @@ void Civ2SavedGame::loadMapHeaderOffset(std::istream& in)
     case TOT11_VERSION:
         transportersOffset = TOT11_TRANSPORTERS_OFFSET;
         break;
+    case TOT11_PATCHED_VERSION:
+        if (accept_version51) {
+            transportersOffset = TOT11_TRANSPORTERS_OFFSET;
+            break;
+        }
+        [[fallthrough]]; // not asked for: as unknown as any other version
     default:
         fail("Unrecognized savegame/scenario version number: " + std::to_string(version));
     }
@@ -316,6 +330,8 @@ const char* Civ2SavedGame::getVersionString() const
         return "ToT 1.0";
     case TOT11_VERSION:
         return "ToT 1.1";
+    case TOT11_PATCHED_VERSION:
+        return isAcceptedVersion51() ? "ToT 1.1 (version 51)" : "Unknown Version";
     default:
         return "Unknown Version";
     }
@@ -328,7 +344,13 @@ bool Civ2SavedGame::isFlatEarth() const
 
 bool Civ2SavedGame::supportsMultiMaps() const
 {
-    return version == TOT10_VERSION || version == TOT11_VERSION;
+    return version == TOT10_VERSION || version == TOT11_VERSION || isAcceptedVersion51();
+}
+
+// A version 51 read on request; refused, it is an unknown version like any other.
+bool Civ2SavedGame::isAcceptedVersion51() const
+{
+    return version == TOT11_PATCHED_VERSION && accept_version51;
 }
 
 // ---------------------------------------------------------------------------

@@ -39,7 +39,30 @@ public:
     Civ2SavedGame(const Civ2SavedGame&) = delete;
     Civ2SavedGame& operator=(const Civ2SavedGame&) = delete;
 
+    // What a load reads beyond the versions every load reads (39, 40, 44, 49,
+    // 50 and map-only files).
+    struct LoadOptions {
+        // Read version 51, which a patched ToT 1.1 writes with exactly the
+        // layout of version 50: several maps, a seed after each. Such a game
+        // then behaves as version 50 (supportsMultiMaps, addMap, save) and is
+        // written back with its 51; getVersionString gives
+        // "ToT 1.1 (version 51)". Off: version 51 is refused like any other
+        // unknown version.
+        bool acceptVersion51 = false;
+    };
+
+    // Reads the file fileName into this object, replacing what it held:
+    // load(fileName, LoadOptions()).
     void load(const std::string& fileName);
+    // Reads the file fileName, a map-only file when its last extension is
+    // ".mp" in any case, a saved game or scenario otherwise. Fails with a
+    // std::runtime_error: "Could not open file: " + fileName when it cannot
+    // be opened; every later failure is "File: " + fileName + " " + the
+    // step's message, e.g. "Unrecognized savegame/scenario version number: "
+    // + the version for a version it does not read, "Read error." or "Error
+    // reading pre-Map data from file." for a file too short. A failed load
+    // leaves the object fit only to be loaded again or destroyed.
+    void load(const std::string& fileName, const LoadOptions& options);
     static bool isMPFile(std::string fileName);
 
     int getWidth() const;
@@ -74,6 +97,7 @@ public:
     void destroyMaps();
 
 private:
+    bool isAcceptedVersion51() const;
     void loadOpenedFile(std::istream& in);
     void saveOpenedFile(std::ostream& out);
 
@@ -89,6 +113,7 @@ private:
     MorvelUtil::SmartPointer<char, true> post_map_data;
     int post_map_size;
     Civ2Rules rules;
+    bool accept_version51; // the options of the last load asked for version 51
 };
 
 #endif

@@ -23,17 +23,17 @@ void append(Bytes& out, const Bytes& more)
     out.insert(out.end(), more.begin(), more.end());
 }
 
-bool isToT(int version)
-{
-    return version == TOT10 || version == TOT11;
-}
-
 std::size_t transporterCountOffset(int version)
 {
     return version == TOT10 ? 0x7420 : 0x74C8;
 }
 
 } // namespace
+
+bool isToT(int version)
+{
+    return version == TOT10 || version == TOT11 || version == TOT11_V51;
+}
 
 std::size_t headerOffset(int version, std::uint32_t transporters)
 {
@@ -45,6 +45,7 @@ std::size_t headerOffset(int version, std::uint32_t transporters)
         return 0x3586;
     case TOT10:
     case TOT11:
+    case TOT11_V51:
         return transporterCountOffset(version) + 4 + 14 * static_cast<std::size_t>(transporters);
     default:
         return 0;
@@ -198,9 +199,17 @@ std::string writeLayout(const TempDir& dir, const std::string& name, const FileL
     return path;
 }
 
+Civ2SavedGame::LoadOptions loadOptionsFor(int version)
+{
+    Civ2SavedGame::LoadOptions options;
+    options.acceptVersion51 = version == TOT11_V51;
+    return options;
+}
+
 void loadLayout(Civ2SavedGame& game, const TempDir& dir, const FileLayout& layout)
 {
-    game.load(writeLayout(dir, layout.version == MAP_ONLY ? "in.mp" : "in.sav", layout));
+    game.load(writeLayout(dir, layout.version == MAP_ONLY ? "in.mp" : "in.sav", layout),
+              loadOptionsFor(layout.version));
 }
 
 Bytes saveAndRead(Civ2SavedGame& game, const TempDir& dir)

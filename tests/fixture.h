@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class Civ2SavedGame;
+#include "civ2sav.h"
 
 namespace fixture {
 
@@ -19,6 +19,7 @@ const int FW = 40;
 const int MGE = 44;
 const int TOT10 = 49;
 const int TOT11 = 50;
+const int TOT11_V51 = 51; // a patched ToT 1.1: the layout of version 50
 const int MAP_ONLY = 0; // no version: a ".mp" file
 
 // One map's two blocks as they stand in the file.
@@ -44,6 +45,9 @@ struct FileLayout {
     Bytes postMap;                  // saved games: bytes after the last map
     Bytes trailing;                 // map-only files: bytes after the terrain block
 };
+
+// ToT versions: several maps, a transporter table, a seed after each map.
+bool isToT(int version);
 
 // The map header's position for a version (and ToT transporter count).
 std::size_t headerOffset(int version, std::uint32_t transporters = 0);
@@ -83,8 +87,12 @@ Bytes readFile(const std::string& path);
 // Writes the layout's file into dir under name and returns its path.
 std::string writeLayout(const TempDir& dir, const std::string& name, const FileLayout& layout);
 
-// Loads the layout's file, written into dir; the name's extension (".mp" for
-// map-only layouts) decides how it is read.
+// The options that load a file of the version: version 51 is asked for, the
+// others load as they do without options.
+Civ2SavedGame::LoadOptions loadOptionsFor(int version);
+
+// Loads the layout's file, written into dir, with loadOptionsFor its version;
+// the name's extension (".mp" for map-only layouts) decides how it is read.
 void loadLayout(Civ2SavedGame& game, const TempDir& dir, const FileLayout& layout);
 
 // Saves game into dir and returns the bytes written.

@@ -351,11 +351,31 @@ TEST(AddMap, RefusedOnGamesOtherThanToT)
     EXPECT_EQ(failureOf([&] { empty.addMap(0); }), "Cannot add a new map to a file that is not a ToT saved game");
 }
 
+TEST(AddMap, Version51GameTakesAndLosesMapsLikeVersion50)
+{
+    fixture::TempDir dir;
+    FileLayout layout = fixture::makeLayout(fixture::TOT11_V51, 20, 10, 2);
+    layout.transporters = 2;
+    Civ2SavedGame game;
+    loadLayout(game, dir, layout);
+    ASSERT_TRUE(game.supportsMultiMaps());
+
+    game.addMap(1);
+    game.getMap(1)->setFertility(3, 1, 6);
+    game.removeMap(0);
+
+    EXPECT_EQ(game.getNumMaps(), 2);
+    MapBlocks added = newMapBlocks(layout.area);
+    fixture::setFertility(added, 20, 3, 1, 6);
+    layout.maps[0] = added;
+    EXPECT_EQ(saveAndRead(game, dir), fixture::build(layout));
+}
+
 // With its only map removed a game has none; every reader answers with a
 // runtime_error, and a ToT game takes a new first map.
 TEST(RemoveMap, OnlyMapLeavesAGameWithoutMaps)
 {
-    for (int version : {fixture::MGE, fixture::TOT10, fixture::MAP_ONLY}) {
+    for (int version : {fixture::MGE, fixture::TOT10, fixture::TOT11_V51, fixture::MAP_ONLY}) {
         SCOPED_TRACE(version);
         fixture::TempDir dir;
         FileLayout layout = fixture::makeLayout(version, 20, 10);
@@ -376,7 +396,7 @@ TEST(RemoveMap, OnlyMapLeavesAGameWithoutMaps)
         EXPECT_THROW(game.removeMap(0), std::runtime_error);
         EXPECT_EQ(failureOf([&] { game.removeMap(1); }), "Cannot remove map, index 1 is < 0 or > 0");
 
-        if (version != fixture::TOT10) {
+        if (!fixture::isToT(version)) {
             EXPECT_EQ(failureOf([&] { game.addMap(0); }),
                       "Cannot add a new map to a file that is not a ToT saved game");
             continue;

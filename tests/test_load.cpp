@@ -23,6 +23,7 @@ namespace {
 using fixture::Bytes;
 using fixture::FileLayout;
 using fixture::failureOf;
+using fixture::isToT;
 
 const int WIDTH = 8;
 const int HEIGHT = 4;
@@ -31,11 +32,6 @@ const int AREA = WIDTH / 2 * HEIGHT;
 std::string loadFailure(Civ2SavedGame& game, const std::string& path)
 {
     return failureOf([&] { game.load(path); });
-}
-
-bool isToT(int version)
-{
-    return version == fixture::TOT10 || version == fixture::TOT11;
 }
 
 // The map's two blocks as it would write them, to compare with the fixture's.
@@ -91,6 +87,8 @@ const VersionCase VERSIONS[] = {
     {"ToT10 four maps", fixture::TOT10, "ToT 1.0", 4, 3},
     {"ToT11 two maps", fixture::TOT11, "ToT 1.1", 2, 1},
     {"ToT11 four maps", fixture::TOT11, "ToT 1.1", 4, 250},
+    {"ToT11 version 51 one map", fixture::TOT11_V51, "ToT 1.1 (version 51)", 1, 0},
+    {"ToT11 version 51 two maps", fixture::TOT11_V51, "ToT 1.1 (version 51)", 2, 3},
 };
 
 TEST(LoadTest, EveryVersionLoadsItsMapsAndSeeds)
@@ -101,7 +99,7 @@ TEST(LoadTest, EveryVersionLoadsItsMapsAndSeeds)
         FileLayout layout = fixture::makeLayout(c.version, WIDTH, HEIGHT, c.numMaps);
         layout.transporters = c.transporters;
         Civ2SavedGame game;
-        game.load(fixture::writeLayout(dir, "game.sav", layout));
+        fixture::loadLayout(game, dir, layout);
         EXPECT_STREQ(c.versionString, game.getVersionString());
         EXPECT_FALSE(game.isMapOnly());
         EXPECT_EQ(isToT(c.version), game.supportsMultiMaps());
@@ -118,12 +116,12 @@ TEST(LoadTest, EveryVersionLoadsItsMapsAndSeeds)
 TEST(LoadTest, SavedGameEndingRightAfterItsLastMapLoads)
 {
     fixture::TempDir dir;
-    for (int version : {fixture::CIC, fixture::TOT11}) {
+    for (int version : {fixture::CIC, fixture::TOT11, fixture::TOT11_V51}) {
         SCOPED_TRACE(version);
         FileLayout layout = fixture::makeLayout(version, WIDTH, HEIGHT, isToT(version) ? 2 : 1);
         layout.postMap.clear();
         Civ2SavedGame game;
-        EXPECT_NO_THROW(game.load(fixture::writeLayout(dir, "game.sav", layout)));
+        EXPECT_NO_THROW(fixture::loadLayout(game, dir, layout));
         expectLoadedAsLayout(game, layout);
     }
 }
@@ -291,22 +289,63 @@ TEST(LoadFailureTest, MissingFileIsNotPrefixed)
     EXPECT_EQ("Could not open file: ", loadFailure(game, ""));
 }
 
+// Asking for version 51 lets that one version in and no other.
 TEST(LoadFailureTest, UnknownVersionsAreRefusedWithTheirNumber)
 {
     fixture::TempDir dir;
-    for (int version : {0, 1, 38, 41, 42, 43, 45, 46, 47, 48, 51, 0x2700, 0xffff}) {
-        SCOPED_TRACE(version);
+    for (int version : {0, 1, 38, 41, 42, 43, 45, 46, 47, 48, 51, 52, 0x2700, 0x3300, 0xffff}) {
         FileLayout layout = fixture::makeLayout(fixture::MGE, WIDTH, HEIGHT);
         Bytes bytes = fixture::build(layout);
         bytes[10] = static_cast<std::uint8_t>(version & 0xff);
         bytes[11] = static_cast<std::uint8_t>(version >> 8);
         const std::string path = dir.path("game.sav");
         fixture::writeFile(path, bytes);
-        Civ2SavedGame game;
-        EXPECT_EQ("File: " + path + " Unrecognized savegame/scenario version number: " + std::to_string(version),
-                  loadFailure(game, path));
-        EXPECT_STREQ("Unknown Version", game.getVersionString());
+        for (bool acceptVersion51 : {false, true}) {
+            if (acceptVersion51 && version == fixture::TOT11_V51)
+                continue;
+            SCOPED_TRACE(std::to_string(version) + (acceptVersion51 ? " asking for 51" : ""));
+            Civ2SavedGame game;
+            Civ2SavedGame::LoadOptions options;
+            options.acceptVersion51 = acceptVersion51;
+            EXPECT_EQ("File: " + path + " Unrecognized savegame/scenario version number: " + std::to_string(version),
+                      failureOf([&] { game.load(path, options); }));
+            EXPECT_STREQ("Unknown Version", game.getVersionString());
+            EXPECT_FALSE(game.supportsMultiMaps());
+        }
     }
+}
+
+// A real version-51 game: refused by the plain load exactly as any unknown
+// version, whatever the object held before; read only when asked for.
+TEST(LoadFailureTest, Version51IsReadOnlyWhenAskedFor)
+{
+    fixture::TempDir dir;
+    FileLayout layout = fixture::makeLayout(fixture::TOT11_V51, WIDTH, HEIGHT, 2);
+    layout.transporters = 2;
+    const std::string path = fixture::writeLayout(dir, "game.sav", layout);
+    const std::string refusal = "File: " + path + " Unrecognized savegame/scenario version number: 51";
+    Civ2SavedGame::LoadOptions asking;
+    asking.acceptVersion51 = true;
+
+    Civ2SavedGame game;
+    EXPECT_EQ(refusal, loadFailure(game, path));
+    EXPECT_EQ(refusal, failureOf([&] { game.load(path, Civ2SavedGame::LoadOptions()); }));
+    EXPECT_STREQ("Unknown Version", game.getVersionString());
+    EXPECT_FALSE(game.supportsMultiMaps());
+
+    game.load(path, asking);
+    expectLoadedAsLayout(game, layout);
+    // The request holds for one load only.
+    EXPECT_EQ(refusal, loadFailure(game, path));
+    EXPECT_STREQ("Unknown Version", game.getVersionString());
+    EXPECT_FALSE(game.supportsMultiMaps());
+
+    // Any other version loads as it does without the request.
+    const FileLayout mge = fixture::makeLayout(fixture::MGE, 6, 2);
+    game.load(fixture::writeLayout(dir, "mge.sav", mge), asking);
+    EXPECT_STREQ("MGE", game.getVersionString());
+    EXPECT_FALSE(game.supportsMultiMaps());
+    expectLoadedAsLayout(game, mge);
 }
 
 // The message a saved game or map-only file cut to length gives, by the part
@@ -348,7 +387,8 @@ TEST(LoadFailureTest, TruncatedFilesOfEveryVersion)
     const VersionCase cases[] = {
         {"CIC", fixture::CIC, "", 1, 0},          {"FW", fixture::FW, "", 1, 0},
         {"MGE", fixture::MGE, "", 1, 0},          {"ToT10", fixture::TOT10, "", 2, 2},
-        {"ToT11", fixture::TOT11, "", 3, 0},      {"map-only", fixture::MAP_ONLY, "", 1, 0},
+        {"ToT11", fixture::TOT11, "", 3, 0},      {"ToT11 v51", fixture::TOT11_V51, "", 2, 1},
+        {"map-only", fixture::MAP_ONLY, "", 1, 0},
     };
     for (const VersionCase& c : cases) {
         FileLayout layout = fixture::makeLayout(c.version, 4, 2, c.numMaps);
@@ -378,10 +418,11 @@ TEST(LoadFailureTest, TruncatedFilesOfEveryVersion)
             std::filesystem::resize_file(path, length);
             Civ2SavedGame game;
             const std::string expected = truncationMessage(layout, length);
+            const Civ2SavedGame::LoadOptions options = fixture::loadOptionsFor(c.version);
             if (expected.empty()) {
-                EXPECT_NO_THROW(game.load(path));
+                EXPECT_NO_THROW(game.load(path, options));
             } else {
-                EXPECT_EQ("File: " + path + " " + expected, loadFailure(game, path));
+                EXPECT_EQ("File: " + path + " " + expected, failureOf([&] { game.load(path, options); }));
             }
         }
     }
@@ -427,7 +468,7 @@ TEST(LoadFailureTest, HeaderWithAreaLargerThanItsDimensionsLoads)
 TEST(LoadFailureTest, TransporterCountBeyondTheFile)
 {
     fixture::TempDir dir;
-    for (int version : {fixture::TOT10, fixture::TOT11}) {
+    for (int version : {fixture::TOT10, fixture::TOT11, fixture::TOT11_V51}) {
         for (std::uint32_t count : {0xFFFFFFFFu, 0x80000000u, 0x12492493u, 0x10000000u, 1000u}) {
             SCOPED_TRACE(std::to_string(version) + ": " + std::to_string(count));
             Bytes bytes = fixture::build(fixture::makeLayout(version, WIDTH, HEIGHT, 2));
@@ -437,7 +478,8 @@ TEST(LoadFailureTest, TransporterCountBeyondTheFile)
             const std::string path = dir.path("game.sav");
             fixture::writeFile(path, bytes);
             Civ2SavedGame game;
-            EXPECT_EQ("File: " + path + " Error reading pre-Map data from file.", loadFailure(game, path));
+            EXPECT_EQ("File: " + path + " Error reading pre-Map data from file.",
+                      failureOf([&] { game.load(path, fixture::loadOptionsFor(version)); }));
         }
     }
 }

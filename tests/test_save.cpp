@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     withTransporters(fixture::makeLayout(fixture::TOT10, 20, 10), 3)},
                       RoundTripCase{"ToT11ThreeSecondaryMaps",
                                     withTransporters(fixture::makeLayout(fixture::TOT11, 16, 8, 4), 2)},
+                      RoundTripCase{"ToT11Version51OneMap", fixture::makeLayout(fixture::TOT11_V51, 20, 10)},
+                      RoundTripCase{"ToT11Version51TwoMapsWithTransporters",
+                                    withTransporters(fixture::makeLayout(fixture::TOT11_V51, 16, 8, 2), 3)},
                       RoundTripCase{"MGEEmptyPostMap", withoutPostMap(fixture::makeLayout(fixture::MGE, 20, 10))},
                       RoundTripCase{"ToT10EmptyPostMap", withoutPostMap(fixture::makeLayout(fixture::TOT10, 8, 4, 2))},
                       RoundTripCase{"MapOnly", fixture::makeLayout(fixture::MAP_ONLY, 20, 10)}),
@@ -134,17 +137,17 @@ TEST(Save, NonToTIgnoresTheMapsOwnSeed)
 
 TEST(Save, GameSeedReachesTheHeader)
 {
-    for (int version : {fixture::MGE, fixture::TOT11, fixture::MAP_ONLY}) {
+    for (int version : {fixture::MGE, fixture::TOT11, fixture::TOT11_V51, fixture::MAP_ONLY}) {
         SCOPED_TRACE(version);
         fixture::TempDir dir;
-        FileLayout layout = fixture::makeLayout(version, 20, 10, version == fixture::TOT11 ? 2 : 1);
+        FileLayout layout = fixture::makeLayout(version, 20, 10, fixture::isToT(version) ? 2 : 1);
         Civ2SavedGame game;
         loadLayout(game, dir, layout);
 
         game.setSeed(7);
 
         EXPECT_EQ(game.getSeed(), 7);
-        EXPECT_EQ(game.getMap(0)->getSeed(), version == fixture::TOT11 ? layout.maps[0].seed : layout.mapSeed);
+        EXPECT_EQ(game.getMap(0)->getSeed(), fixture::isToT(version) ? layout.maps[0].seed : layout.mapSeed);
         layout.mapSeed = 7;
         EXPECT_EQ(saveAndRead(game, dir), fixture::build(layout));
     }
@@ -171,21 +174,28 @@ TEST(SaveFailure, NeverLoadedObjectCreatesNoFile)
 }
 
 // A ToT game's maps stay in place when a later load fails before it
-// rebuilds them, leaving several maps under a single-map version.
+// rebuilds them, leaving several maps under a single-map version: a cut MGE
+// game's, or 51 read without asking for it, which is as unknown as any.
 TEST(SaveFailure, SeveralMapsUnderANonToTVersionLeaveTheFileAlone)
 {
-    fixture::TempDir dir;
-    Civ2SavedGame game;
-    loadLayout(game, dir, fixture::makeLayout(fixture::TOT11, 20, 10, 3));
     Bytes truncatedMge = fixture::build(fixture::makeLayout(fixture::MGE, 20, 10));
     truncatedMge.resize(100);
-    fixture::writeFile(dir.path("short.sav"), truncatedMge);
-    EXPECT_THROW(game.load(dir.path("short.sav")), std::runtime_error);
-    const std::string existing = dir.path("existing.sav");
-    fixture::writeFile(existing, KEEP_ME);
+    const Bytes version51 = fixture::build(fixture::makeLayout(fixture::TOT11_V51, 20, 10, 3));
+    for (int loaded : {fixture::TOT11, fixture::TOT11_V51}) {
+        for (const Bytes& failing : {truncatedMge, version51}) {
+            SCOPED_TRACE(std::to_string(loaded) + ", then a file of " + std::to_string(failing.size()) + " bytes");
+            fixture::TempDir dir;
+            Civ2SavedGame game;
+            loadLayout(game, dir, fixture::makeLayout(loaded, 20, 10, 3));
+            fixture::writeFile(dir.path("failing.sav"), failing);
+            EXPECT_THROW(game.load(dir.path("failing.sav")), std::runtime_error);
+            const std::string existing = dir.path("existing.sav");
+            fixture::writeFile(existing, KEEP_ME);
 
-    EXPECT_EQ(failureOf([&] { game.save(existing); }), "Cannot save multiple maps into a non-ToT game");
-    EXPECT_EQ(fixture::readFile(existing), KEEP_ME);
+            EXPECT_EQ(failureOf([&] { game.save(existing); }), "Cannot save multiple maps into a non-ToT game");
+            EXPECT_EQ(fixture::readFile(existing), KEEP_ME);
+        }
+    }
 }
 
 TEST(SaveFailure, DirectoryAsTargetIsNotPrefixed)
