@@ -74,6 +74,8 @@ TEST_F(OmbrelTest, EveryRowOfTheOutputTable)
     unknownVersion[10] = 41;
     const std::string badVersion = dir.path("bad.sav");
     fixture::writeFile(badVersion, unknownVersion);
+    const std::string version51 =
+        fixture::writeLayout(dir, "tot51.sav", fixture::makeLayout(fixture::TOT11_V51, WIDTH, HEIGHT, 2));
     const std::string missing = dir.path("missing.sav");
 
     struct Case {
@@ -92,6 +94,8 @@ TEST_F(OmbrelTest, EveryRowOfTheOutputTable)
         {"load failure before bad coordinates", missing, "-5", "99", "Could not open file: " + missing + "\n", 1},
         {"load failure with prefix", badVersion, "0", "0",
          "File: " + badVersion + " Unrecognized savegame/scenario version number: 41\n", 1},
+        {"version 51 is not read", version51, "0", "0",
+         "File: " + version51 + " Unrecognized savegame/scenario version number: 51\n", 1},
         {"x equal to the width", game, "8", "0", "X Value: 8 is invalid\n", 1},
         {"x negative", game, "-1", "1", "X Value: -1 is invalid\n", 1},
         {"y equal to the height", game, "0", "4", "Y Value: 4 is invalid\n", 1},

@@ -153,6 +153,12 @@ const std::vector<TillanyCase>& cases()
          "Could not open file: no-such-second.sav\n", 1},
         {"FirstUnrecognisedVersion", {"first.sav", unknownVersion}, NO_FILE, {"@1", "no-such-second.sav"},
          "File: @1 Unrecognized savegame/scenario version number: 41\n", 1},
+        {"FirstOfVersion51", file("first.sav", [] { return fixture::makeLayout(fixture::TOT11_V51, 20, 10, 2); }),
+         file("second.sav", plainMge), {"@1", "@2"},
+         "File: @1 Unrecognized savegame/scenario version number: 51\n", 1},
+        {"SecondOfVersion51", file("first.sav", plainMge),
+         file("second.sav", [] { return fixture::makeLayout(fixture::TOT11_V51, 20, 10, 2); }), {"@1", "@2"},
+         "File: @2 Unrecognized savegame/scenario version number: 51\n", 1},
     };
     return all;
 }
