@@ -15,6 +15,7 @@
 #include "FertilityPicture.h"
 #include "FertilityRefresh.h"
 #include "FertilitySummary.h"
+#include "LoadGame.h"
 #include "ReplaceFile.h"
 #include "civ2map.h"
 #include "civ2sav.h"
@@ -28,7 +29,7 @@ const int EXIT_USAGE = 2;
 int show(const Options& options)
 {
     Civ2SavedGame game;
-    game.load(options.file);
+    loadGame(game, options.file);
     Civ2Map& map = *game.getMap(options.mapIndex);
     const FertilitySummary summary = summarise(game, options.mapIndex);
 
@@ -37,7 +38,7 @@ int show(const Options& options)
     Civ2Map* other = nullptr;
     if (!options.otherFile.empty()) {
         otherGame = std::make_unique<Civ2SavedGame>();
-        otherGame->load(options.otherFile);
+        loadGame(*otherGame, options.otherFile);
         other = otherGame->getMap(options.mapIndex);
     }
 
@@ -62,7 +63,7 @@ int show(const Options& options)
 int refresh(const Options& options)
 {
     Civ2SavedGame game;
-    game.load(options.file);
+    loadGame(game, options.file);
     const std::vector<MapRefresh> results = refreshFertility(game, options.allMaps, options.mapIndex);
     replaceFile(options.out, [&](const std::string& temporary) {
         game.save(temporary);

@@ -295,26 +295,38 @@ TEST(Civ2FertSummary, CountsTheTilesOfEachFertilityValue)
 
 TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
 {
+    struct Case {
+        int version;
+        int numMaps;
+        int mapIndex;
+        std::string edition;
+    };
     fixture::TempDir dir;
-    const FileLayout layout = fixture::makeLayout(fixture::TOT11, 20, 8, 3);
-    const std::string input = fixture::writeLayout(dir, "game.sav", layout);
-    std::map<int, long> counts;
-    long cities = 0;
-    forEachTile(20, 8, [&](int x, int y) {
-        ++counts[fixture::fertilityOf(layout.maps[1], 20, x, y)];
-        if (layout.maps[1].terrain.at(6 * fixture::tileOffset(20, x, y) + 1) & CITY)
-            ++cities;
-    });
-    ASSERT_GT(cities, 0);
+    for (const Case& c : {Case{fixture::TOT11, 3, 1, "ToT 1.1"}, Case{fixture::TOT11_V51, 2, 0, "ToT 1.1 (version 51)"},
+                          Case{fixture::TOT11_V51, 2, 1, "ToT 1.1 (version 51)"}}) {
+        SCOPED_TRACE(std::to_string(c.version) + " map " + std::to_string(c.mapIndex));
+        FileLayout layout = fixture::makeLayout(c.version, 20, 8, c.numMaps);
+        layout.transporters = 2;
+        const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+        const MapBlocks& shown = layout.maps.at(static_cast<std::size_t>(c.mapIndex));
+        std::map<int, long> counts;
+        long cities = 0;
+        forEachTile(20, 8, [&](int x, int y) {
+            ++counts[fixture::fertilityOf(shown, 20, x, y)];
+            if (shown.terrain.at(6 * fixture::tileOffset(20, x, y) + 1) & CITY)
+                ++cities;
+        });
+        ASSERT_GT(cities, 0);
 
-    RunResult result = civ2fert({"show", "--map", "1", input});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "File: " + input + "\n"
-                          "Edition: ToT 1.1\n"
-                          "Size: 20 x 8 (game coordinates), 80 tiles\n"
-                          "Maps: 3 (showing map 1)\n"
-                          "Shape: round\n" +
-                              expectedTable(counts) + "Tiles with a city: " + std::to_string(cities) + "\n");
+        RunResult result = civ2fert({"show", "--map", std::to_string(c.mapIndex), input});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "File: " + input + "\n"
+                              "Edition: " + c.edition + "\n"
+                              "Size: 20 x 8 (game coordinates), 80 tiles\n"
+                              "Maps: " + std::to_string(c.numMaps) + " (showing map " + std::to_string(c.mapIndex) + ")\n"
+                              "Shape: round\n" +
+                                  expectedTable(counts) + "Tiles with a city: " + std::to_string(cities) + "\n");
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -326,7 +338,7 @@ TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
 FileLayout expectedRefresh(const std::string& path, FileLayout layout, const std::vector<int>& mapIndexes)
 {
     Civ2SavedGame game;
-    game.load(path);
+    game.load(path, fixture::loadOptionsFor(layout.version));
     const int width = layout.xDim;
     const int height = layout.yDim;
     for (int index : mapIndexes) {
@@ -419,6 +431,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, {0, 1, 2}, false},
         RefreshCase{"OneMapOfAToTGame", fixture::makeLayout(fixture::TOT10, 20, 8, 2), "game.sav", {"--map", "1"},
                     {1}, false},
+        RefreshCase{"EveryMapOfAVersion51Game", withTransporters(fixture::makeLayout(fixture::TOT11_V51, 20, 8, 2)),
+                    "game.sav", {}, {0, 1}, false},
+        RefreshCase{"SecondMapOfAVersion51GameInPlace",
+                    withTransporters(fixture::makeLayout(fixture::TOT11_V51, 20, 8, 2)), "game.sav", {"--map", "1"},
+                    {1}, true},
         RefreshCase{"CicGame", fixture::makeLayout(fixture::CIC, 24, 10), "game.sav", {}, {0}, false},
         RefreshCase{"MgeScenarioInPlace", fixture::makeLayout(fixture::MGE, 20, 10), "scenario.scn", {"--map=0"}, {0},
                     true},
@@ -456,6 +473,14 @@ Bytes unknownVersion()
 {
     Bytes bytes = fixture::build(fixture::makeLayout(fixture::MGE, 20, 10));
     bytes[10] = 41;
+    return bytes;
+}
+
+// The version after the last one read, in a file laid out as version 51.
+Bytes version52()
+{
+    Bytes bytes = fixture::build(fixture::makeLayout(fixture::TOT11_V51, 20, 10, 2));
+    bytes[10] = 52;
     return bytes;
 }
 
@@ -517,6 +542,8 @@ TEST_P(Civ2FertRefusal, WritesNothing)
 }
 
 const char* const USAGE = "Usage: civ2fert";
+const std::string READABLE_VERSIONS_HINT =
+    " (civ2fert reads versions 39, 40, 44, 49, 50 and 51, and map-only .mp files)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Civ2FertRefusal,
@@ -524,7 +551,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TruncatedFile", truncatedSave, {"refresh", "IN", "OUT"}, "out.sav", 1,
                     "Read Error."},
         RefusalCase{"UnknownVersion", unknownVersion, {"refresh", "IN", "OUT"}, "out.sav", 1,
-                    "Unrecognized savegame/scenario version number: 41"},
+                    "Unrecognized savegame/scenario version number: 41" + READABLE_VERSIONS_HINT},
+        RefusalCase{"VersionAfter51", version52, {"show", "IN", "--png", "OUT"}, "out.png", 1,
+                    "Unrecognized savegame/scenario version number: 52" + READABLE_VERSIONS_HINT},
         RefusalCase{"MissingFile", nullptr, {"refresh", "IN", "OUT"}, "out.sav", 1, "Could not open file: "},
         RefusalCase{"MapNotInFile", plainSave, {"refresh", "IN", "OUT", "--map", "3"}, "out.sav", 1,
                     "Cannot get map, index 3 is < 0 or > 0"},
@@ -622,6 +651,7 @@ TEST(Civ2FertCommandLine, HelpAndVersionGoToStandardOutput)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--help"}, USAGE},
+        {{"--help"}, "ToT 1.1 (50, and 51 as the patched ToT 1.1 writes it)"},
         {{"show", "--help"}, USAGE},
         {{"refresh", "a.sav", "--help"}, USAGE},
         {{"--version"}, "civ2fert 1."},
