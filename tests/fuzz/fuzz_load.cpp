@@ -1,6 +1,7 @@
-// Any bytes, loaded as a saved game and as a map-only file. Loading either
-// succeeds or fails with one of its own std::runtime_error messages; what
-// loads can be read and rated tile by tile without failing.
+// Any bytes, loaded as a saved game and as a map-only file, and as a saved
+// game again asking for version 51. Loading either succeeds or fails with one
+// of its own std::runtime_error messages; what loads can be read and rated
+// tile by tile without failing. Without the request version 51 never loads.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -73,10 +74,17 @@ void rateSomeTiles(Civ2SavedGame& game)
     }
 }
 
-void loadAndUse(Civ2SavedGame& game, const std::string& path)
+bool loadAndUse(Civ2SavedGame& game, const std::string& path, const Civ2SavedGame::LoadOptions& options)
 {
-    if (fuzz::loadsCleanly(path, [&] { game.load(path); }))
-        rateSomeTiles(game);
+    if (!fuzz::loadsCleanly(path, [&] { game.load(path, options); }))
+        return false;
+    rateSomeTiles(game);
+    return true;
+}
+
+bool holdsVersion51(const std::uint8_t* data, std::size_t size)
+{
+    return size >= 12 && data[10] == 51 && data[11] == 0;
 }
 
 } // namespace
@@ -91,10 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same object takes both loads, so the second replaces whatever the
     // first left behind, a half-loaded game included.
     {
+        Civ2SavedGame::LoadOptions plain;
+        Civ2SavedGame::LoadOptions asking;
+        asking.acceptVersion51 = true;
         Civ2SavedGame game;
-        loadAndUse(game, savedGamePath);
-        loadAndUse(game, mapOnlyPath);
-        loadAndUse(game, savedGamePath);
+        if (loadAndUse(game, savedGamePath, plain) && holdsVersion51(data, size))
+            fuzz::fail("version 51 loaded without being asked for");
+        loadAndUse(game, mapOnlyPath, plain);
+        loadAndUse(game, savedGamePath, asking);
     }
 
     fuzz::removeFile(savedGamePath);

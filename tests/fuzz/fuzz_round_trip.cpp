@@ -2,7 +2,8 @@
 // byte for byte as it went in; a map-only file comes out as the part of the
 // input that was read (header, start positions, terrain block). Every tile
 // probes to the same fertility in both loads, and to the fertility nibble
-// at the tile's place in the input.
+// at the tile's place in the input. Version 51 is asked for, so that its
+// games go round too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ const std::size_t FERTILITY_BYTE = 5;
 
 bool isToT(unsigned version)
 {
-    return version == 49 || version == 50;
+    return version == 49 || version == 50 || version == 51;
 }
 
 unsigned read16(const std::uint8_t* data, std::size_t at)
@@ -126,8 +127,10 @@ void checkAgainstInput(Civ2Map& map, const std::uint8_t* data, const Layout& lay
 void roundTrip(const std::uint8_t* data, std::size_t size, const std::string& inputPath,
                const std::string& outputPath)
 {
+    Civ2SavedGame::LoadOptions options;
+    options.acceptVersion51 = true;
     Civ2SavedGame first;
-    if (!fuzz::loadsCleanly(inputPath, [&] { first.load(inputPath); }))
+    if (!fuzz::loadsCleanly(inputPath, [&] { first.load(inputPath, options); }))
         return;
     const bool mapOnly = first.isMapOnly();
     const Layout layout = layoutOf(data, mapOnly);
@@ -149,7 +152,7 @@ void roundTrip(const std::uint8_t* data, std::size_t size, const std::string& in
     }
 
     Civ2SavedGame second;
-    if (!fuzz::loadsCleanly(outputPath, [&] { second.load(outputPath); }))
+    if (!fuzz::loadsCleanly(outputPath, [&] { second.load(outputPath, options); }))
         fuzz::fail("a file written from a loaded one does not load");
     if (second.getNumMaps() != first.getNumMaps() || second.getWidth() != first.getWidth() ||
         second.getHeight() != first.getHeight())

@@ -50,8 +50,9 @@ fixture::Bytes truncated(fixture::Bytes bytes, std::size_t drop)
     return bytes;
 }
 
-// Files that load: every version, ToT with transporters and several maps,
-// flat and round, map-only with and without bytes after the terrain.
+// Files that load (version 51 when asked for): every version, ToT with
+// transporters and several maps, flat and round, map-only with and without
+// bytes after the terrain.
 std::vector<Seed> loadableFiles()
 {
     using namespace fixture;
@@ -62,6 +63,8 @@ std::vector<Seed> loadableFiles()
         {"tot10_2_transporters_2_maps", build(withTransporters(makeLayout(TOT10, 4, 4, 2), 2))},
         {"tot11_4_maps", build(makeLayout(TOT11, 6, 2, 4))},
         {"tot11_5_maps_flat", build(flat(withTransporters(makeLayout(TOT11, 4, 2, 5), 1)))},
+        {"tot11_v51_one_map", build(makeLayout(TOT11_V51, 6, 2))},
+        {"tot11_v51_2_transporters_2_maps", build(withTransporters(makeLayout(TOT11_V51, 4, 4, 2), 2))},
         {"map_only", build(makeLayout(MAP_ONLY, 8, 4))},
         {"map_only_trailing", build(withTrailing(makeLayout(MAP_ONLY, 6, 6)))},
         {"map_only_odd_width", build(makeLayout(MAP_ONLY, 7, 4, 1, 13))},
