@@ -16,8 +16,8 @@
 #include "FertilityRefresh.h"
 #include "FertilitySummary.h"
 #include "LoadGame.h"
-#include "ReplaceFile.h"
 #include "civ2map.h"
+#include "civ2replacefile.h"
 #include "civ2sav.h"
 
 namespace {
@@ -46,7 +46,8 @@ int show(const Options& options)
     long pictureHeight = 0;
     if (!options.pngFile.empty()) {
         const FertilityPicture picture(map, options.scale, other);
-        replaceFile(options.pngFile, [&](const std::string& temporary) { writePng(temporary, picture); });
+        Civ2ReplaceFile::replace(options.pngFile,
+                                 [&](const std::string& temporary) { writePng(temporary, picture); });
         pictureWidth = picture.pixelWidth();
         pictureHeight = picture.pixelHeight();
     }
@@ -65,7 +66,7 @@ int refresh(const Options& options)
     Civ2SavedGame game;
     loadGame(game, options.file);
     const std::vector<MapRefresh> results = refreshFertility(game, options.allMaps, options.mapIndex);
-    replaceFile(options.out, [&](const std::string& temporary) {
+    Civ2ReplaceFile::replace(options.out, [&](const std::string& temporary) {
         game.save(temporary);
         if (game.isMapOnly())
             keepBytesAfterMap(options.file, temporary);

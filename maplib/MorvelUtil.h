@@ -23,7 +23,8 @@ template <class T, bool isArray>
 class SmartPointer {
 public:
     SmartPointer() : pointer(nullptr) {}
-    explicit SmartPointer(T* p) : pointer(p) {}
+    // Not explicit, so that a holder can be initialised from new directly.
+    SmartPointer(T* p) : pointer(p) {}
     ~SmartPointer() { destroy(); }
 
     SmartPointer(const SmartPointer&) = delete;

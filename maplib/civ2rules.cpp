@@ -3,6 +3,14 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+// The library's log levels; nothing here logs today.
+[[maybe_unused]] const int NORMAL = 0;
+[[maybe_unused]] const int DEBUG = 1;
+
+} // namespace
+
 const Civ2TerrainRules::TerrainRule Civ2TerrainRules::default_rules[NUM_TERRAIN_TYPES] = {
     // food, shields, trade, irrigable, mineable
     {0, 1, 0, true, true},   // desert

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "civ2replacefile.h"
+
 // Records are read and written straight from memory, which is the files'
 // little-endian byte order only on a little-endian host.
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -363,11 +365,21 @@ void Civ2SavedGame::save(const std::string& fileName)
     if (maps.size() > 1 && !supportsMultiMaps())
         fail("Cannot save multiple maps into a non-ToT game");
 
+    // A device or a pipe cannot be replaced, only written into; a regular
+    // file is replaced whole, so a failure leaves its old bytes in place.
+    if (Civ2ReplaceFile::isSpecialFile(fileName))
+        saveToFile(fileName, fileName);
+    else
+        Civ2ReplaceFile::replace(fileName, [&](const std::string& temporary) { saveToFile(temporary, fileName); });
+}
+
+void Civ2SavedGame::saveToFile(const std::string& openName, const std::string& fileName)
+{
     // Unbuffered: every block goes out in one write of its own, so a write
     // that fails shows at once, not later when a buffer is flushed.
     std::ofstream out;
     out.rdbuf()->pubsetbuf(nullptr, 0);
-    out.open(fileName.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
+    out.open(openName.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
     if (!out.is_open())
         fail("Could not open file: " + fileName);
 

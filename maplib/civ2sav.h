@@ -74,6 +74,18 @@ public:
     bool isMapOnly() const { return map_only; }
     bool supportsMultiMaps() const;
 
+    // Writes the whole file to fileName; the object itself is not changed.
+    // A regular file, a link to one, or a name that does not exist yet is
+    // replaced only once the new file is complete and on disk
+    // (Civ2ReplaceFile::replace), so a failure leaves it byte for byte as it
+    // was and leaves no temporary file. Any other existing target (a device,
+    // a pipe) is written directly and holds what was written before a failure.
+    // Throws std::runtime_error, every message naming fileName as passed:
+    // "Cannot save a file with no maps", "Cannot save multiple maps into a
+    // non-ToT game", "Could not open file: " + fileName, "Error writing
+    // pre-Map data to: " + fileName, and "File: " + fileName + " " followed by
+    // "Write Error.", "Failure writing post-Map data.", "Cannot Save: No map
+    // loaded." or a map's own message.
     void save(const std::string& fileName);
     void saveMapHeader(std::ostream& out) const;
     void saveStartPositions(std::ostream& out) const;
@@ -100,6 +112,8 @@ private:
     bool isAcceptedVersion51() const;
     void loadOpenedFile(std::istream& in);
     void saveOpenedFile(std::ostream& out);
+    // Writes the whole file into openName; every message names fileName.
+    void saveToFile(const std::string& openName, const std::string& fileName);
 
     MorvelUtil::SmartPointer<MapHeader, false> map_header;
     MorvelUtil::SmartPointer<StartPositions, false> start_positions;

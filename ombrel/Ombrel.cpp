@@ -34,6 +34,18 @@ int parseCoordinate(const std::string& text)
     return static_cast<int>(value);
 }
 
+// Lines that never reached standard output (a full disk, a closed file) are
+// a failure too, whatever the run itself ended with.
+int statusAfterFlushingOutput(int status)
+{
+    std::cout.flush();
+    if (std::cout.fail()) {
+        std::cerr << "Write error on standard output." << std::endl;
+        return 1;
+    }
+    return status;
+}
+
 } // namespace
 
 void printErrorMessage(std::string message)
@@ -41,7 +53,10 @@ void printErrorMessage(std::string message)
     std::cout << message << std::endl;
 }
 
-int main(int argc, char** argv)
+namespace {
+
+// The whole run; its result is the exit status as far as the run can tell.
+int run(int argc, char** argv)
 {
     Civ2SavedGame game;
     if (argc != 4) {
@@ -76,4 +91,11 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return statusAfterFlushingOutput(run(argc, argv));
 }

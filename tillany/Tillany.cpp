@@ -19,6 +19,18 @@ const int NORMAL = 0;
 std::string file1;
 std::string file2;
 
+// Lines that never reached standard output (a full disk, a closed file) are
+// a failure too, whatever the run itself ended with.
+int statusAfterFlushingOutput(int status)
+{
+    std::cout.flush();
+    if (std::cout.fail()) {
+        std::cerr << "Write error on standard output." << std::endl;
+        return 1;
+    }
+    return status;
+}
+
 } // namespace
 
 void parseFileNames(int argc, char** argv)
@@ -34,7 +46,10 @@ void printErrorMessage(std::string message)
     std::cout << message << std::endl;
 }
 
-int main(int argc, char** argv)
+namespace {
+
+// The whole run; its result is the exit status as far as the run can tell.
+int run(int argc, char** argv)
 {
     Civ2SavedGame first;
     Civ2SavedGame second;
@@ -77,4 +92,11 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return statusAfterFlushingOutput(run(argc, argv));
 }
