@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -204,6 +205,15 @@ Civ2SavedGame::LoadOptions loadOptionsFor(int version)
     Civ2SavedGame::LoadOptions options;
     options.acceptVersion51 = version == TOT11_V51;
     return options;
+}
+
+std::vector<std::string> listDirectory(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void loadLayout(Civ2SavedGame& game, const TempDir& dir, const FileLayout& layout)

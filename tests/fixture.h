@@ -84,6 +84,9 @@ private:
 void writeFile(const std::string& path, const Bytes& bytes);
 Bytes readFile(const std::string& path);
 
+// The names in directory, sorted: shows a file left behind.
+std::vector<std::string> listDirectory(const std::string& directory);
+
 // Writes the layout's file into dir under name and returns its path.
 std::string writeLayout(const TempDir& dir, const std::string& name, const FileLayout& layout);
 

@@ -39,7 +39,8 @@ void drain(int outFd, int errFd, std::string& out, std::string& err)
 
 } // namespace
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args)
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& standardOutput)
 {
     int outPipe[2];
     int errPipe[2];
@@ -56,7 +57,10 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0) {
-        dup2(outPipe[1], STDOUT_FILENO);
+        const int outFd = standardOutput.empty() ? outPipe[1] : open(standardOutput.c_str(), O_WRONLY);
+        if (outFd < 0)
+            _exit(127);
+        dup2(outFd, STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         close(outPipe[0]);
         close(outPipe[1]);

@@ -14,7 +14,10 @@ struct RunResult {
     int status = -1; // the exit status, or -1 when the program did not exit normally
 };
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args);
+// With standardOutput set, the program writes its standard output into that
+// file (such as /dev/full) instead, and out stays empty.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& standardOutput = "");
 
 } // namespace fixture
 

@@ -82,6 +82,7 @@ TEST(Fertility, DocumentedCases)
         {"city at distance 3", Operation::Adjust, 10, 10, OCEAN, OCEAN, 0, -4, 12, 4, 0, nullptr},
         // (0, -6) is a corner of ring 3's square, visited in ring 4.
         {"nearest city at distance 4", Operation::Adjust, 10, 10, OCEAN, OCEAN, 0, -6, 12, 12, 0, nullptr},
+        {"fertility 8, city at distance 1", Operation::Adjust, 10, 10, OCEAN, OCEAN, 1, -1, 8, 0, 0, nullptr},
         {"fertility 5, city at distance 1", Operation::Adjust, 10, 10, OCEAN, OCEAN, 1, -1, 5, 5, 0, nullptr},
         {"city on the tile itself", Operation::Adjust, 10, 10, OCEAN, OCEAN, 0, 0, 15, 7, 0, nullptr},
         {"adjusted twice", Operation::AdjustTwice, 10, 10, OCEAN, OCEAN, -3, 1, 12, 4, 0, nullptr},

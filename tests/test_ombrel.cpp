@@ -110,6 +110,20 @@ TEST_F(OmbrelTest, EveryRowOfTheOutputTable)
     }
 }
 
+// Output that cannot be written is a failure, whatever the run printed: one
+// line on standard error and status 1.
+TEST_F(OmbrelTest, LostStandardOutputIsAFailure)
+{
+    const std::vector<std::vector<std::string>> runs = {
+        {game, "1", "3"}, {game, "8", "0"}, {dir.path("missing.sav"), "0", "0"}, {game}};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.size() == 3 ? args[1] + "," + args[2] : "usage");
+        const RunResult result = fixture::runProgram(OMBREL_PATH, args, "/dev/full");
+        EXPECT_EQ("Write error on standard output.\n", result.err);
+        EXPECT_EQ(1, result.status);
+    }
+}
+
 // Coordinates are read as atoi reads them; numbers beyond int are held at
 // its ends.
 TEST_F(OmbrelTest, CoordinatesAreReadLikeAtoi)

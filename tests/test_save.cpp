@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <ostream>
@@ -153,10 +154,59 @@ TEST(Save, GameSeedReachesTheHeader)
     }
 }
 
+const Bytes KEEP_ME = {'k', 'e', 'e', 'p'};
+
+// A regular file is replaced by a complete new one: it keeps its
+// permissions, a symbolic link stays a link and the file it points to is
+// replaced (or created), and nothing else is left in the directory.
+TEST(Save, ReplacesTheTargetAndKeepsWhatPointsAtIt)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        bool targetExists;  // "real.sav" exists before the save
+        bool throughLink;   // the save names "link.sav", a link to "real.sav"
+        fs::perms permissions; // of an existing "real.sav"
+    } cases[] = {
+        {"new file", false, false, fs::perms::none},
+        {"existing file, rw-r-----", true, false, fs::perms(0640)},
+        {"existing file, rw-------", true, false, fs::perms(0600)},
+        {"link to an existing file", true, true, fs::perms(0640)},
+        {"link to a file not there yet", false, true, fs::perms::none},
+    };
+    const FileLayout layout = fixture::makeLayout(fixture::TOT11, 20, 10, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::TempDir dir;
+        Civ2SavedGame game;
+        game.load(fixture::writeLayout(dir, "in.sav", layout));
+        const std::string real = dir.path("real.sav");
+        const std::string link = dir.path("link.sav");
+        if (c.targetExists) {
+            fixture::writeFile(real, KEEP_ME);
+            fs::permissions(real, c.permissions);
+        }
+        if (c.throughLink)
+            fs::create_symlink("real.sav", link);
+        const std::vector<std::string> before = fixture::listDirectory(dir.root());
+
+        game.save(c.throughLink ? link : real);
+
+        EXPECT_EQ(fixture::readFile(real), fixture::build(layout));
+        EXPECT_EQ(fs::is_symlink(link), c.throughLink);
+        if (c.targetExists) {
+            EXPECT_EQ(static_cast<unsigned>(fs::status(real).permissions()), static_cast<unsigned>(c.permissions));
+        }
+        std::vector<std::string> expected = before;
+        if (!c.targetExists)
+            expected.push_back("real.sav");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(fixture::listDirectory(dir.root()), expected);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Failures
-
-const Bytes KEEP_ME = {'k', 'e', 'e', 'p'};
 
 TEST(SaveFailure, NeverLoadedObjectCreatesNoFile)
 {
@@ -263,7 +313,8 @@ private:
 };
 
 // A write that fails part way through: every block after the pre-map block
-// carries the "File: " prefix, and the file holds what went out before.
+// carries the "File: " prefix. The target keeps the bytes it held, or is
+// never created, and no temporary file is left beside it.
 TEST(SaveFailure, WriteFailingMidwayGivesTheMessageOfItsBlock)
 {
     // ToT 1.0, 20 x 10, no transporters, two maps: where each block starts.
@@ -289,21 +340,56 @@ TEST(SaveFailure, WriteFailingMidwayGivesTheMessageOfItsBlock)
     const FileLayout layout = fixture::makeLayout(fixture::TOT10, 20, 10, 2);
     Civ2SavedGame game;
     loadLayout(game, dir, layout);
-    const Bytes whole = fixture::build(layout);
     const std::string target = dir.path("limited.sav");
 
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.limit);
-        std::string message;
-        {
-            FileSizeLimit limit(c.limit);
-            message = failureOf([&] { game.save(target); });
+        for (bool targetExists : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.limit) + (targetExists ? ", over an existing file" : ", new file"));
+            std::filesystem::remove(target);
+            if (targetExists)
+                fixture::writeFile(target, KEEP_ME);
+            const std::vector<std::string> before = fixture::listDirectory(dir.root());
+            std::string message;
+            {
+                FileSizeLimit limit(c.limit);
+                message = failureOf([&] { game.save(target); });
+            }
+            std::string expected = c.message;
+            expected.replace(expected.find('@'), 1, target);
+            EXPECT_EQ(message, expected);
+            EXPECT_EQ(fixture::listDirectory(dir.root()), before);
+            if (targetExists) {
+                EXPECT_EQ(fixture::readFile(target), KEEP_ME);
+            }
         }
-        std::string expected = c.message;
-        expected.replace(expected.find('@'), 1, target);
-        EXPECT_EQ(message, expected);
-        EXPECT_EQ(fixture::readFile(target), Bytes(whole.begin(), whole.begin() + static_cast<long>(c.limit)));
     }
+}
+
+// Saving a game back over the file it came from: a failure leaves the file
+// loadable as it was, and a later save replaces it.
+TEST(SaveFailure, SavingOverTheLoadedFileKeepsItUntilTheNewOneIsComplete)
+{
+    fixture::TempDir dir;
+    FileLayout layout = fixture::makeLayout(fixture::MGE, 20, 10);
+    const std::string file = fixture::writeLayout(dir, "game.sav", layout);
+    const Bytes original = fixture::build(layout);
+    Civ2SavedGame game;
+    game.load(file);
+    game.getMap(0)->setFertility(12, 4, 9);
+
+    {
+        FileSizeLimit limit(original.size() - 1);
+        EXPECT_EQ(failureOf([&] { game.save(file); }), "File: " + file + " Failure writing post-Map data.");
+    }
+    EXPECT_EQ(fixture::readFile(file), original);
+    EXPECT_EQ(fixture::listDirectory(dir.root()), std::vector<std::string>{"game.sav"});
+    Civ2SavedGame reloaded;
+    EXPECT_NO_THROW(reloaded.load(file));
+
+    game.save(file);
+    fixture::setFertility(layout.maps[0], 20, 12, 4, 9);
+    EXPECT_EQ(fixture::readFile(file), fixture::build(layout));
+    EXPECT_EQ(fixture::listDirectory(dir.root()), std::vector<std::string>{"game.sav"});
 }
 
 } // namespace

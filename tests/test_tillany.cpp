@@ -199,6 +199,25 @@ TEST_P(TillanyRun, PrintsExactlyTheExpectedLines)
 INSTANTIATE_TEST_SUITE_P(Cases, TillanyRun, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<TillanyCase>& info) { return info.param.name; });
 
+// Output that cannot be written is a failure, whatever the run printed: one
+// line on standard error and status 1.
+TEST(Tillany, LostStandardOutputIsAFailure)
+{
+    fixture::TempDir dir;
+    FileLayout changed = plainLayout(fixture::MGE, 6, 4);
+    fixture::setFertility(changed.maps[0], 6, 2, 0, 5);
+    const std::string first = fixture::writeLayout(dir, "first.sav", plainLayout(fixture::MGE, 6, 4));
+    const std::string second = fixture::writeLayout(dir, "second.sav", changed);
+    const std::vector<std::vector<std::string>> runs = {
+        {first, second}, {first, first}, {first, dir.path("missing.sav")}, {first}};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.back());
+        const fixture::RunResult result = fixture::runProgram(TILLANY_PATH, args, "/dev/full");
+        EXPECT_EQ(result.err, "Write error on standard output.\n");
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
 // Every tile of two equal-sized maps is compared exactly once: with every
 // fertility different, each tile gives exactly one line.
 TEST(Tillany, ComparesEveryTileOnceOnEqualMaps)

@@ -40,7 +40,8 @@ TEST_F(SmartPointerTest, SingleHolderRunsTheDestructorOnceWhenItEnds)
 TEST_F(SmartPointerTest, ArrayHolderFreesEveryElement)
 {
     {
-        SmartPointer<Counted, true> holder(new Counted[3]);
+        // A plain constructor: a holder can be initialised with = new.
+        SmartPointer<Counted, true> holder = new Counted[3];
     }
     EXPECT_EQ(3, Counted::destroyed);
 }
