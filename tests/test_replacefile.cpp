@@ -1,0 +1,99 @@
+// Replacing a file through a temporary one: which targets count as special,
+// and what a failing writer leaves behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "civ2replacefile.h"
+#include "fixture.h"
+
+namespace {
+
+using fixture::Bytes;
+
+TEST(ReplaceFile, OnlyExistingFilesThatAreNotRegularAreSpecial)
+{
+    namespace fs = std::filesystem;
+    fixture::TempDir dir;
+    fixture::writeFile(dir.path("file"), {1});
+    fs::create_directory(dir.path("folder"));
+    ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
+    fs::create_symlink("file", dir.path("link-to-file"));
+    fs::create_symlink("folder", dir.path("link-to-folder"));
+    fs::create_symlink("nothing", dir.path("dangling"));
+
+    const struct {
+        std::string name;
+        bool special;
+    } cases[] = {
+        {dir.path("file"), false},          {dir.path("link-to-file"), false}, {dir.path("nothing"), false},
+        {dir.path("dangling"), false},      {dir.path("nothing/below"), false}, {dir.path("folder"), true},
+        {dir.path("link-to-folder"), true}, {dir.path("pipe"), true},           {"/dev/null", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Civ2ReplaceFile::isSpecialFile(c.name), c.special);
+    }
+}
+
+// Whatever the writer throws, the target keeps its bytes and the temporary
+// file goes; a message that names the temporary file names the target.
+TEST(ReplaceFile, AFailingWriterLeavesTheTargetAsItWas)
+{
+    fixture::TempDir dir;
+    const std::string target = dir.path("target.bin");
+    const Bytes old = {'o', 'l', 'd'};
+    fixture::writeFile(target, old);
+    const std::vector<std::string> before = fixture::listDirectory(dir.root());
+    std::string written;
+    auto writeThenThrow = [&](auto thrown) {
+        return [&written, thrown](const std::string& temporary) {
+            written = temporary;
+            fixture::writeFile(temporary, {'n', 'e', 'w'});
+            thrown(temporary);
+        };
+    };
+
+    EXPECT_EQ(fixture::failureOf([&] {
+                  Civ2ReplaceFile::replace(target, writeThenThrow([](const std::string& temporary) {
+                      throw std::runtime_error("Cannot write " + temporary + " (" + temporary + ")");
+                  }));
+              }),
+              "Cannot write " + target + " (" + target + ")");
+    EXPECT_NE(written, target);
+    EXPECT_EQ(fixture::readFile(target), old);
+    EXPECT_EQ(fixture::listDirectory(dir.root()), before);
+
+    EXPECT_THROW(Civ2ReplaceFile::replace(target, writeThenThrow([](const std::string&) { throw 42; })), int);
+    EXPECT_EQ(fixture::readFile(target), old);
+    EXPECT_EQ(fixture::listDirectory(dir.root()), before);
+}
+
+TEST(ReplaceFile, SpecialFilesAndMissingDirectoriesAreRefusedBeforeWriting)
+{
+    fixture::TempDir dir;
+    const std::string missingDirectory = dir.path("nowhere/out.bin");
+    const struct {
+        std::string target;
+        std::string message;
+    } cases[] = {
+        {dir.root(), "Could not replace " + dir.root() + ": not a regular file"},
+        {"/dev/null", "Could not replace /dev/null: not a regular file"},
+        {missingDirectory, "Could not open file: " + missingDirectory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        bool called = false;
+        EXPECT_EQ(fixture::failureOf(
+                      [&] { Civ2ReplaceFile::replace(c.target, [&](const std::string&) { called = true; }); }),
+                  c.message);
+        EXPECT_FALSE(called);
+    }
+}
+
+} // namespace
