@@ -1,9 +1,10 @@
 // civ2fert: shows the stored fertility of a map of a saved game, scenario or
 // map-only file, draws it as a picture, and refreshes it after the terrain
-// has been edited.
+// has been edited, or sets it on tiles a designer chooses.
 //
 //   civ2fert show FILE [--map N] [--png OUT.png] [--scale S] [--against OTHER]
 //   civ2fert refresh FILE OUT [--map N]
+//   civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...
 
 #include <exception>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "FertilityRefresh.h"
 #include "FertilitySummary.h"
 #include "LoadGame.h"
+#include "SetCommand.h"
 #include "civ2map.h"
 #include "civ2replacefile.h"
 #include "civ2sav.h"
@@ -95,6 +97,9 @@ int run(const Options& options)
         return show(options);
     case Command::REFRESH:
         return refresh(options);
+    case Command::SET:
+        runSet(options, std::cout);
+        return EXIT_OK;
     }
     return EXIT_FAILURE_REPORTED;
 }
@@ -116,6 +121,13 @@ int main(int argc, char** argv)
     int status = EXIT_OK;
     try {
         status = run(options);
+    } catch (const UsageError& error) {
+        // Arguments that only the file shows to be wrong, such as a tile
+        // off the map.
+        std::cout.flush();
+        std::cerr << "civ2fert: " << error.what() << "\n"
+                  << USAGE_TEXT << "Try 'civ2fert --help' for more information.\n";
+        return EXIT_USAGE;
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << "civ2fert: " << error.what() << std::endl;

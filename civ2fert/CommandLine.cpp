@@ -1,12 +1,14 @@
 #include "CommandLine.h"
 
 #include <climits>
+#include <iterator>
 
 #include "civ2sav.h"
 
 const char* const USAGE_TEXT =
     "Usage: civ2fert show FILE [--map N] [--png OUT.png] [--scale S] [--against OTHER]\n"
     "       civ2fert refresh FILE OUT [--map N]\n"
+    "       civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...\n"
     "       civ2fert --help | --version\n";
 
 const char* const HELP_TEXT =
@@ -60,7 +62,9 @@ int parseNumber(const std::string& option, const std::string& text, int low, int
 
 struct OptionValue {
     bool given = false;
-    std::string text;
+    std::string text;                // the last value given
+    bool repeatable = false;
+    std::vector<std::string> values; // every value given, in order
 };
 
 struct RawOptions {
@@ -69,12 +73,39 @@ struct RawOptions {
     OptionValue scale;
     OptionValue against;
     std::vector<std::string> operands;
+    // set
+    OptionValue value;
+    OptionValue tile{false, "", true, {}};
+    OptionValue area{false, "", true, {}};
+    OptionValue terrain{false, "", true, {}};
+    OptionValue mask{false, "", true, {}};
+    OptionValue maskColour;
+    bool dryRun = false;
 };
+
+OptionValue* findSetOption(RawOptions& raw, const std::string& name)
+{
+    if (name == "--value")
+        return &raw.value;
+    if (name == "--tile")
+        return &raw.tile;
+    if (name == "--area")
+        return &raw.area;
+    if (name == "--terrain")
+        return &raw.terrain;
+    if (name == "--mask")
+        return &raw.mask;
+    if (name == "--mask-colour" || name == "--mask-color")
+        return &raw.maskColour;
+    return nullptr;
+}
 
 OptionValue* findOption(RawOptions& raw, Command command, const std::string& name)
 {
     if (name == "--map")
         return &raw.map;
+    if (command == Command::SET)
+        return findSetOption(raw, name);
     if (command != Command::SHOW)
         return nullptr;
     if (name == "--png")
@@ -103,12 +134,16 @@ RawOptions splitArguments(const std::vector<std::string>& args, Command command)
             optionsEnded = true;
             continue;
         }
+        if (command == Command::SET && arg == "--dry-run") {
+            raw.dryRun = true;
+            continue;
+        }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         OptionValue* option = findOption(raw, command, name);
         if (option == nullptr)
             throw UsageError("unknown option '" + name + "'");
-        if (option->given)
+        if (option->given && !option->repeatable)
             throw UsageError("option " + name + " given more than once");
         option->given = true;
         if (equals != std::string::npos) {
@@ -118,6 +153,7 @@ RawOptions splitArguments(const std::vector<std::string>& args, Command command)
                 throw UsageError("option " + name + " needs a value");
             option->text = args[++i];
         }
+        option->values.push_back(option->text);
     }
     return raw;
 }
@@ -131,6 +167,125 @@ bool asksFor(const std::vector<std::string>& args, const std::string& wanted)
             return true;
     }
     return false;
+}
+
+// Comma-separated non-negative numbers, exactly count of them; what is
+// wrong is reported against the option and its whole text.
+std::vector<int> parseNumberList(const std::string& option, const std::string& text, std::size_t count,
+                                 const char* expected)
+{
+    const std::string problem = "invalid value '" + text + "' for " + option + " (expected " + expected + ")";
+    std::vector<int> numbers;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos || part.size() > 5)
+            throw UsageError(problem);
+        numbers.push_back(std::stoi(part));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    if (numbers.size() != count)
+        throw UsageError(problem);
+    return numbers;
+}
+
+// The names --terrain takes, by terrain code.
+const char* const TERRAIN_NAMES[] = {"desert",  "plains", "grassland", "forest", "hills", "mountains",
+                                     "tundra",  "glacier", "swamp",    "jungle", "ocean"};
+
+int parseTerrain(const std::string& text)
+{
+    std::string lower;
+    for (char c : text)
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (int code = 0; code < static_cast<int>(std::size(TERRAIN_NAMES)); ++code)
+        if (lower == TERRAIN_NAMES[code])
+            return code;
+    std::string names;
+    for (const char* name : TERRAIN_NAMES)
+        names += std::string(names.empty() ? "" : ", ") + name;
+    throw UsageError("unknown terrain '" + text + "' for --terrain (expected one of " + names + ")");
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// RRGGBB, with or without a leading '#'.
+Rgb parseColour(const std::string& text)
+{
+    const std::string digits = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    unsigned char channels[3] = {0, 0, 0};
+    bool valid = digits.size() == 6;
+    for (std::size_t i = 0; valid && i < 6; i += 2) {
+        const int high = hexDigit(digits[i]);
+        const int low = hexDigit(digits[i + 1]);
+        valid = high >= 0 && low >= 0;
+        channels[i / 2] = static_cast<unsigned char>(high * 16 + low);
+    }
+    if (!valid)
+        throw UsageError("invalid value '" + text + "' for --mask-colour (expected RRGGBB, six hex digits)");
+    return Rgb{channels[0], channels[1], channels[2]};
+}
+
+Options parseSetOptions(const RawOptions& raw)
+{
+    Options options;
+    options.command = Command::SET;
+    options.dryRun = raw.dryRun;
+    const std::size_t wantedOperands = raw.dryRun ? 1 : 2;
+    if (raw.operands.size() < wantedOperands)
+        throw UsageError("set needs FILE and OUT");
+    if (raw.operands.size() > 2)
+        throw UsageError("unexpected argument '" + raw.operands[2] + "'");
+    options.file = raw.operands[0];
+    if (raw.operands.size() > 1)
+        options.out = raw.operands[1];
+    if (!options.out.empty() && Civ2SavedGame::isMPFile(options.file) != Civ2SavedGame::isMPFile(options.out))
+        throw UsageError("FILE and OUT must both be map-only files (.mp) or both saved games");
+
+    if (raw.map.given)
+        options.mapIndex = parseNumber("--map", raw.map.text, 0, INT_MAX);
+    options.allMaps = false;
+    if (!raw.value.given)
+        throw UsageError("set needs --value V");
+    options.value = parseNumber("--value", raw.value.text, 0, 15);
+
+    for (const std::string& text : raw.tile.values) {
+        const std::vector<int> xy = parseNumberList("--tile", text, 2, "X,Y");
+        options.tiles.push_back(TileSpot{xy[0], xy[1]});
+    }
+    for (const std::string& text : raw.area.values) {
+        const std::vector<int> corners = parseNumberList("--area", text, 4, "X0,Y0,X1,Y1");
+        if (corners[1] > corners[3])
+            throw UsageError("area " + text + " has Y0 > Y1");
+        options.areas.push_back(TileArea{corners[0], corners[1], corners[2], corners[3]});
+    }
+    for (const std::string& text : raw.terrain.values)
+        options.terrains.push_back(parseTerrain(text));
+    for (const std::string& text : raw.mask.values) {
+        if (text.empty())
+            throw UsageError("option --mask needs a file name");
+        options.masks.push_back(text);
+    }
+    if (raw.maskColour.given) {
+        if (!raw.mask.given)
+            throw UsageError("option --mask-colour needs --mask");
+        options.maskColour = parseColour(raw.maskColour.text);
+    }
+    if (options.tiles.empty() && options.areas.empty() && options.terrains.empty() && options.masks.empty())
+        throw UsageError("set needs at least one of --tile, --area, --terrain, --mask");
+    return options;
 }
 
 } // namespace
@@ -152,10 +307,14 @@ Options parseCommandLine(const std::vector<std::string>& args)
         options.command = Command::SHOW;
     else if (args[0] == "refresh")
         options.command = Command::REFRESH;
+    else if (args[0] == "set")
+        options.command = Command::SET;
     else
         throw UsageError("unknown command '" + args[0] + "'");
 
     const RawOptions raw = splitArguments(args, options.command);
+    if (options.command == Command::SET)
+        return parseSetOptions(raw);
     const std::size_t wantedOperands = options.command == Command::SHOW ? 1 : 2;
     if (raw.operands.size() < wantedOperands)
         throw UsageError(options.command == Command::SHOW ? "show needs a FILE" : "refresh needs FILE and OUT");

@@ -6,7 +6,28 @@
 #include <string>
 #include <vector>
 
-enum class Command { SHOW, REFRESH, HELP, VERSION };
+#include "FertilityColours.h"
+
+enum class Command { SHOW, REFRESH, HELP, VERSION, SET };
+
+// set --tile X,Y: one tile in game coordinates.
+struct TileSpot {
+    int x = 0;
+    int y = 0;
+};
+
+// set --area X0,Y0,X1,Y1: the tiles with x from x0 to x1 (across the seam of
+// a round map when x0 > x1) and y from y0 to y1.
+struct TileArea {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+};
+
+// The mask colour unless --mask-colour names another: pure magenta, which
+// civ2fert's pictures use only for outlines.
+const Rgb DEFAULT_MASK_COLOUR{255, 0, 255};
 
 struct Options {
     Command command = Command::HELP;
@@ -17,12 +38,21 @@ struct Options {
     bool allMaps = true;    // refresh without --map
     int mapIndex = 0;
     int scale = 4;
+    // set: the value to store, whether to write at all, and the tiles.
+    int value = 0;
+    bool dryRun = false;
+    std::vector<TileSpot> tiles;
+    std::vector<TileArea> areas;
+    std::vector<std::string> masks;
+    Rgb maskColour = DEFAULT_MASK_COLOUR;
+    std::vector<int> terrains; // terrain codes 0 to 10
 };
 
 const int MIN_SCALE = 1;
 const int MAX_SCALE = 32;
 
-// A command line that cannot be run; the message says why.
+// A command line that cannot be run; the message says why. Also thrown by a
+// command that finds its arguments do not fit the file it read.
 class UsageError : public std::runtime_error {
 public:
     explicit UsageError(const std::string& message) : std::runtime_error(message) {}

@@ -1,0 +1,40 @@
+// Masks for civ2fert set: a copy of a map's picture (civ2fert show --png) on
+// which a designer painted the tiles to choose in one colour.
+#ifndef CIV2FERT_FERTILITYMASK_H
+#define CIV2FERT_FERTILITYMASK_H
+
+#include <functional>
+#include <string>
+
+#include "FertilityColours.h"
+#include "civ2map.h"
+
+// Calls choose(x, y), row by row, for every tile of map that the PNG picture
+// maskFile marks: a tile is marked when more than half of its pixels are
+// exactly colour.
+//
+// The picture must have the geometry of the one that
+// `civ2fert show --png --scale S` draws of map, for some S from MIN_SCALE to
+// MAX_SCALE: tile (x, y) covers columns x and x + 1 of row y, each S pixels
+// square (on a round map of even width the right half of the last tile of an
+// odd row is column 0), and a legend strip lies below the map. Its size is
+// taken in this order of preference:
+//   1. exactly that picture's size;
+//   2. the map part alone, width x S by height x S pixels;
+//   3. that picture's width, or the map part's, with the legend strip partly
+//      or wholly cropped (height x S pixels up to the picture's height).
+// The third form is refused when more than one S fits it, which happens only
+// on maps narrower than the legend. Pixels beside and below the map part are
+// ignored.
+//
+// Throws std::runtime_error, before calling choose at all:
+//   "Could not open mask: " + maskFile
+//   "Could not read mask " + maskFile + " as a PNG picture: " + reason
+//   "Mask " + maskFile + " is W x H pixels; expected ..." naming the size at
+//       scale 1 and the map part's size, when no scale fits
+//   "Mask " + maskFile + " is W x H pixels, which fits more than one --scale
+//       ...", when the third form fits several scales.
+void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colour,
+                       const std::function<void(int x, int y)>& choose);
+
+#endif
