@@ -34,3 +34,9 @@ out=build/default/examples-run
 mkdir -p $out
 run $bin/civ2fert/civ2fert show examples/world-city.mp --against examples/world.mp --png $out/world-city.png
 run $bin/civ2fert/civ2fert refresh examples/world-tot11.sav $out/world-tot11.sav
+# Steering city sites: the tiles painted magenta in the README's mask get
+# fertility 0 (a dry run lists them first); then every ocean tile and one
+# land tile of a saved game.
+run $bin/civ2fert/civ2fert set examples/world.mp --dry-run --value 0 --mask docs/civ2fert-mask.png
+run $bin/civ2fert/civ2fert set examples/world.mp $out/world-steered.mp --value 0 --mask docs/civ2fert-mask.png
+run $bin/civ2fert/civ2fert set examples/world-mge.sav $out/world-mge.sav --value 0 --terrain ocean --tile 11,7
