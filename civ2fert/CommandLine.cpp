@@ -12,9 +12,9 @@ const char* const USAGE_TEXT =
     "       civ2fert --help | --version\n";
 
 const char* const HELP_TEXT =
-    "civ2fert shows and refreshes the fertility values of a Civ2 map: the value\n"
-    "from 0 to 15 that each tile stores and that computer players use to choose\n"
-    "city sites (they settle only on tiles above 7).\n"
+    "civ2fert shows, refreshes and sets the fertility values of a Civ2 map: the\n"
+    "value from 0 to 15 that each tile stores and that computer players use to\n"
+    "choose city sites (they settle only on tiles above 7).\n"
     "\n"
     "FILE is a saved game or scenario of CIC (version 39), FW (40), MGE 1.3 (44),\n"
     "ToT 1.0 (49) or ToT 1.1 (50, and 51 as the patched ToT 1.1 writes it), or\n"
