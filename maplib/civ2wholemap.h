@@ -22,6 +22,16 @@ inline bool isOceanCode(int terrainCode)
     return (terrainCode & 0x0f) == OCEAN;
 }
 
+// The terrain whose rules a terrain code (bits 0 to 5 of a tile) takes: the
+// low four bits when they are 0 to 10, and NO_TERRAIN_RULE otherwise (ToT
+// flags some tiles with bit 5 and uses codes 11 to 15).
+constexpr int NO_TERRAIN_RULE = -1;
+inline int terrainRuleRow(int terrainCode)
+{
+    const int row = terrainCode & 0x0f;
+    return row <= OCEAN ? row : NO_TERRAIN_RULE;
+}
+
 // Calls visit(x, y) for every tile of a width x height map in game
 // coordinates, row by row from the top: (x, y) with x + y even,
 // 0 <= x < width and 0 <= y < height. Visits nothing when either dimension is
