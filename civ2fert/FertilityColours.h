@@ -1,6 +1,13 @@
-// The colours of civ2fert's pictures. Land runs from browns (0 to 7: no city
-// site, usually a good tile lowered near a city) through pale yellow (8) to
-// deep green (15); ocean runs from pale to deep blue.
+// The colours of civ2fert's pictures.
+//
+// Fertility style: land runs from dark purple through red and orange (0 to
+// 7: no city site, usually a good tile lowered near a city) to pale yellow
+// (8) and on to deep green (15); every step changes the colour enough to be
+// told from its neighbours. Ocean runs from pale to deep blue.
+// Terrain style: each terrain in the colour designers know from the game's
+// map, rivers as a blue band.
+// In both, a city is a white box with a dark border, which stands out on the
+// darkest and the lightest tiles alike.
 #ifndef CIV2FERT_FERTILITYCOLOURS_H
 #define CIV2FERT_FERTILITYCOLOURS_H
 
@@ -16,21 +23,24 @@ struct Rgb {
     bool operator!=(const Rgb& other) const { return !(*this == other); }
 };
 
-const Rgb CITY_MARK_COLOUR{0, 0, 0};
+const Rgb CITY_FILL_COLOUR{255, 255, 255};
+const Rgb CITY_BORDER_COLOUR{16, 16, 16};
 const Rgb DIFFERENCE_OUTLINE_COLOUR{255, 0, 255};
+const Rgb RIVER_COLOUR{64, 160, 255};
 // Wherever no tile lies: beside the map, in the legend strip, and in the
-// half columns that a flat map leaves open at its edges.
-const Rgb BACKGROUND_COLOUR{40, 40, 40};
+// empty half columns at the map's left edge (odd rows) and right edge. A
+// neutral grey that no tile colour comes near.
+const Rgb BACKGROUND_COLOUR{96, 96, 104};
 const Rgb LEGEND_TEXT_COLOUR{255, 255, 255};
 
 // fertility is 0 to 15; higher bits are ignored.
 inline Rgb landColour(int fertility)
 {
     static const Rgb LAND[16] = {
-        {84, 58, 40},    {106, 76, 52},   {128, 95, 66},   {149, 115, 82},
-        {170, 136, 100}, {189, 157, 120}, {207, 179, 142}, {224, 201, 166},
-        {247, 243, 160}, {222, 236, 135}, {190, 224, 112}, {153, 208, 94},
-        {114, 188, 80},  {74, 163, 68},   {38, 135, 58},   {10, 104, 46},
+        {64, 24, 72},    {104, 32, 88},   {148, 40, 88},   {188, 52, 64},
+        {216, 88, 48},   {236, 132, 48},  {244, 176, 72},  {248, 212, 128},
+        {252, 248, 164}, {216, 236, 120}, {172, 220, 92},  {124, 200, 76},
+        {76, 172, 64},   {36, 140, 60},   {16, 108, 56},   {4, 72, 44},
     };
     return LAND[fertility & 0x0f];
 }
@@ -42,6 +52,28 @@ inline Rgb oceanColour(int fertility)
     const int step = fertility & 0x0f;
     auto mix = [step](int from, int to) { return static_cast<unsigned char>(from + (to - from) * step / 15); };
     return Rgb{mix(palest.red, deepest.red), mix(palest.green, deepest.green), mix(palest.blue, deepest.blue)};
+}
+
+// The colour of a terrain code as a tile stores it (bits 0 to 5). Codes
+// whose low four bits are 0 to 10 take that terrain's colour (ToT sets bit 5
+// on some tiles); any other code has no terrain rule and its own colour.
+inline Rgb terrainColour(int terrainCode)
+{
+    static const Rgb TERRAIN[11] = {
+        {232, 212, 140}, // desert
+        {196, 184, 88},  // plains
+        {104, 180, 64},  // grassland
+        {32, 104, 40},   // forest
+        {168, 136, 88},  // hills
+        {120, 104, 96},  // mountains
+        {172, 180, 164}, // tundra
+        {244, 248, 252}, // glacier
+        {96, 128, 96},   // swamp
+        {20, 148, 104},  // jungle
+        {32, 80, 176},   // ocean
+    };
+    const int row = terrainCode & 0x0f;
+    return row <= 10 ? TERRAIN[row] : Rgb{168, 40, 40};
 }
 
 #endif

@@ -29,10 +29,13 @@ struct Glyph {
 const Glyph FONT[] = {
     {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
     {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
-    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'A', {2, 5, 7, 5, 5}}, {'C', {7, 4, 4, 4, 7}},
-    {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'I', {7, 2, 2, 2, 7}},
-    {'L', {4, 4, 4, 4, 7}}, {'N', {5, 7, 7, 5, 5}}, {'R', {6, 5, 6, 5, 5}}, {'S', {7, 4, 7, 1, 7}},
-    {'T', {7, 2, 2, 2, 2}}, {'Y', {5, 5, 2, 2, 2}}, {'-', {0, 0, 7, 0, 0}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
+    {'C', {7, 4, 4, 4, 7}}, {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
+    {'G', {7, 4, 5, 5, 7}}, {'H', {5, 5, 7, 5, 5}}, {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 7}},
+    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}},
+    {'O', {7, 5, 5, 5, 7}}, {'P', {7, 5, 7, 4, 4}}, {'R', {6, 5, 6, 5, 5}}, {'S', {7, 4, 7, 1, 7}},
+    {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}}, {'W', {5, 5, 7, 7, 5}},
+    {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}}, {'-', {0, 0, 7, 0, 0}},
 };
 
 const Glyph* findGlyph(char character)
@@ -129,6 +132,30 @@ void drawScale(LegendCanvas& canvas, int top, const std::string& label, Rgb (*co
     }
 }
 
+// A city as the map draws it at a scale of two legend units per column.
+void drawCitySample(LegendCanvas& canvas, const Box& swatch, Rgb underneath)
+{
+    canvas.fill(swatch, underneath);
+    canvas.fill({swatch.left + 1, swatch.top, swatch.width - 2, swatch.height}, CITY_BORDER_COLOUR);
+    canvas.fill({swatch.left + 2, swatch.top + 1, swatch.width - 4, swatch.height - 2}, CITY_FILL_COLOUR);
+}
+
+// The terrain legend: four columns of a swatch and its name.
+const int TERRAIN_COLUMN_WIDTH = 50;
+const int TERRAIN_ROW_ADVANCE = SWATCH_HEIGHT + 2;
+const int TERRAIN_COLUMNS = 4;
+
+Box terrainEntry(int index)
+{
+    return {MARGIN + (index % TERRAIN_COLUMNS) * TERRAIN_COLUMN_WIDTH, MARGIN + (index / TERRAIN_COLUMNS) * TERRAIN_ROW_ADVANCE,
+            SWATCH_WIDTH, SWATCH_HEIGHT};
+}
+
+void labelEntry(LegendCanvas& canvas, const Box& swatch, const std::string& name)
+{
+    canvas.text(swatch.left + SWATCH_WIDTH + 2, swatch.top, name);
+}
+
 // ---------------------------------------------------------------------------
 // PNG output through libpng. libpng reports failures by longjmp; the frame
 // that calls setjmp holds nothing with a destructor, so the jump skips
@@ -186,9 +213,9 @@ bool encodePng(std::FILE* file, const FertilityPicture& picture, unsigned char* 
 
 // ---------------------------------------------------------------------------
 
-FertilityPicture::FertilityPicture(const Civ2Map& map, int scale, const Civ2Map* other)
+FertilityPicture::FertilityPicture(const Civ2Map& map, int scale, const Civ2Map* other, PictureStyle style)
     : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), scale(scale),
-      tilesPerRow((width + 1) / 2), wrapsAround(!map.isFlat() && width % 2 == 0), legendUnit(1)
+      tilesPerRow((width + 1) / 2), legendUnit(1)
 {
     // The legend grows with the scale, up to half of it, as far as the map's
     // width leaves room; it never shrinks below one pixel per unit.
@@ -200,16 +227,24 @@ FertilityPicture::FertilityPicture(const Civ2Map& map, int scale, const Civ2Map*
     tiles.resize(static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height));
     Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
         const int fertility = map.getFertility(x, y);
+        const int terrain = map.getTerrainType(x, y);
         TileLook& look = tiles[tileIndex(x, y)];
-        look.colour = Civ2WholeMap::isOceanCode(map.getTerrainType(x, y)) ? oceanColour(fertility) : landColour(fertility);
+        if (style == PictureStyle::TERRAIN)
+            look.colour = terrainColour(terrain);
+        else
+            look.colour = Civ2WholeMap::isOceanCode(terrain) ? oceanColour(fertility) : landColour(fertility);
         look.city = map.getImprovements(x, y).hasCity();
+        look.river = style == PictureStyle::TERRAIN && map.isRiver(x, y);
         look.differs = other != nullptr && holdsTile(other->getWidth(), other->getHeight(), x, y) &&
                        other->getFertility(x, y) != fertility;
     });
-    drawLegend();
+    if (style == PictureStyle::TERRAIN)
+        drawTerrainLegend();
+    else
+        drawFertilityLegend();
 }
 
-void FertilityPicture::drawLegend()
+void FertilityPicture::drawFertilityLegend()
 {
     LegendCanvas canvas(legend, LEGEND_WIDTH, LEGEND_HEIGHT);
     drawScale(canvas, MARGIN, "LAND", landColour);
@@ -217,8 +252,7 @@ void FertilityPicture::drawLegend()
 
     const int top = MARGIN + 2 * ROW_ADVANCE;
     const Box citySample{SWATCHES_LEFT, top, SWATCH_WIDTH, SWATCH_HEIGHT};
-    canvas.fill(citySample, landColour(12));
-    canvas.fill({citySample.left + 2, citySample.top + 1, SWATCH_WIDTH - 4, SWATCH_HEIGHT - 2}, CITY_MARK_COLOUR);
+    drawCitySample(canvas, citySample, landColour(12));
     canvas.text(citySample.left + SWATCH_WIDTH + 2, top, "CITY");
 
     const Box differsSample{SWATCHES_LEFT + 3 * SWATCH_ADVANCE, top, SWATCH_WIDTH, SWATCH_HEIGHT};
@@ -229,6 +263,37 @@ void FertilityPicture::drawLegend()
     // Computer players settle only above 7: mark 8 to 15 as the city sites.
     const int sitesLeft = SWATCHES_LEFT + (Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY + 1) * SWATCH_ADVANCE;
     canvas.text(sitesLeft, top, "CITY SITES 8-15");
+}
+
+void FertilityPicture::drawTerrainLegend()
+{
+    static const char* const NAMES[Civ2TerrainRules::NUM_TERRAIN_TYPES] = {
+        "DESERT", "PLAINS", "GRASSLAND", "FOREST", "HILLS", "MOUNTAINS",
+        "TUNDRA", "GLACIER", "SWAMP", "JUNGLE", "OCEAN"};
+    LegendCanvas canvas(legend, LEGEND_WIDTH, LEGEND_HEIGHT);
+    int entry = 0;
+    for (int code = 0; code < Civ2TerrainRules::NUM_TERRAIN_TYPES; ++code, ++entry) {
+        const Box swatch = terrainEntry(entry);
+        canvas.fill(swatch, terrainColour(code));
+        labelEntry(canvas, swatch, NAMES[code]);
+    }
+    const Box unknown = terrainEntry(entry++);
+    canvas.fill(unknown, terrainColour(Civ2TerrainRules::NUM_TERRAIN_TYPES));
+    labelEntry(canvas, unknown, "NO RULE");
+
+    const Box river = terrainEntry(entry++);
+    canvas.fill(river, terrainColour(GRASSLAND));
+    canvas.fill({river.left, river.top + 2, river.width, 2}, RIVER_COLOUR);
+    labelEntry(canvas, river, "RIVER");
+
+    const Box city = terrainEntry(entry++);
+    drawCitySample(canvas, city, terrainColour(GRASSLAND));
+    labelEntry(canvas, city, "CITY");
+
+    const Box differs = terrainEntry(entry++);
+    canvas.fill(differs, terrainColour(GRASSLAND));
+    canvas.outline(differs, DIFFERENCE_OUTLINE_COLOUR);
+    labelEntry(canvas, differs, "DIFFERS");
 }
 
 long FertilityPicture::pixelWidth() const
@@ -256,8 +321,9 @@ Rgb FertilityPicture::pixel(long px, long py) const
 }
 
 // Column c of row y is the left half of tile (c, y) when c + y is even and
-// the right half of tile (c - 1, y) otherwise. On a round map of even width
-// the right half of the last tile of an odd row wraps round to column 0.
+// the right half of tile (c - 1, y) otherwise. Column 0 of an odd row would
+// be the right half of tile (-1, y), which does not exist: that half column
+// is background, also on a round map, so the map's edge reads as an edge.
 Rgb FertilityPicture::mapPixel(long px, long py) const
 {
     const long column = px / scale;
@@ -271,22 +337,49 @@ Rgb FertilityPicture::mapPixel(long px, long py) const
         x = column - 1;
         withinTile += scale;
     }
-    if (x < 0) {
-        if (!wrapsAround)
-            return BACKGROUND_COLOUR;
-        x = width - 1;
-    }
+    if (x < 0)
+        return BACKGROUND_COLOUR;
     const TileLook& tile = tiles[tileIndex(static_cast<int>(x), y)];
 
+    Rgb colour = tile.colour;
+    if (tile.river) {
+        const long band = std::max(1, scale / 4);
+        const long bandTop = scale / 2 - band / 2;
+        if (withinRow >= bandTop && withinRow < bandTop + band)
+            colour = RIVER_COLOUR;
+    }
     const long tileWidth = 2L * scale;
     const long outline = std::max(1, scale / 6);
-    if (tile.differs && (withinTile < outline || withinTile >= tileWidth - outline || withinRow < outline ||
-                         withinRow >= scale - outline))
-        return DIFFERENCE_OUTLINE_COLOUR;
-    if (tile.city && withinRow >= scale / 4 && withinRow < scale - scale / 4 && withinTile >= scale / 2 &&
-        withinTile < tileWidth - scale / 2)
-        return CITY_MARK_COLOUR;
-    return tile.colour;
+    const bool onOutline = tile.differs && (withinTile < outline || withinTile >= tileWidth - outline ||
+                                            withinRow < outline || withinRow >= scale - outline);
+    if (onOutline)
+        colour = DIFFERENCE_OUTLINE_COLOUR;
+    if (tile.city) {
+        // The city's white middle stays visible even inside an outline.
+        const Rgb city = cityPixel(withinTile, withinRow, colour);
+        if (!onOutline || city == CITY_FILL_COLOUR)
+            colour = city;
+    }
+    return colour;
+}
+
+// A white box one scale wide in the tile's middle, half the tile high from
+// scale 4 on (the whole height below), with a dark border around it as far
+// as the tile has room. At scale 2 the tile's four columns read border,
+// white, white, border.
+Rgb FertilityPicture::cityPixel(long withinTile, long withinRow, Rgb underneath) const
+{
+    const long fillTop = scale / 4;
+    const long fillLeft = scale / 2;
+    const long fillRight = fillLeft + scale;
+    const long border = std::max(1, scale / 8);
+    const bool inFillRows = withinRow >= fillTop && withinRow < scale - fillTop;
+    if (inFillRows && withinTile >= fillLeft && withinTile < fillRight)
+        return CITY_FILL_COLOUR;
+    const bool inBorderRows = withinRow >= fillTop - border && withinRow < scale - fillTop + border;
+    if (inBorderRows && withinTile >= fillLeft - border && withinTile < fillRight + border)
+        return CITY_BORDER_COLOUR;
+    return underneath;
 }
 
 Rgb FertilityPicture::legendPixel(long px, long py) const

@@ -1,6 +1,7 @@
 // The picture of one map drawn by civ2fert show --png: every tile in its
-// place on the staggered grid, coloured by its stored fertility, with a
-// legend strip below.
+// place on the staggered grid, coloured by its stored fertility or by its
+// terrain, cities marked, with a legend strip below that says what each
+// colour means.
 #ifndef CIV2FERT_FERTILITYPICTURE_H
 #define CIV2FERT_FERTILITYPICTURE_H
 
@@ -15,6 +16,10 @@
 // default limit; viewers rarely cope with more).
 const long MAX_PICTURE_SIDE = 1000000;
 
+// What a tile's colour tells: its stored fertility (land and ocean scales),
+// or its terrain with rivers drawn as a band across the tile.
+enum class PictureStyle : int { FERTILITY, TERRAIN };
+
 class FertilityPicture {
 public:
     // The legend strip, in legend units; a unit is one or more pixels.
@@ -22,9 +27,13 @@ public:
     static const int LEGEND_HEIGHT = 38;
 
     // A tile (x, y) covers columns x and x + 1 of row y, each scale pixels
-    // square. With other, tiles whose fertility differs from other's tile at
+    // square; the right half of the last tile of an odd row lies beyond the
+    // picture, and the first column of an odd row, which no tile covers, is
+    // background. A city is a white box with a dark border in the tile's
+    // middle. With other, tiles whose fertility differs from other's tile at
     // the same place (where other holds it) are outlined.
-    FertilityPicture(const Civ2Map& map, int scale, const Civ2Map* other);
+    FertilityPicture(const Civ2Map& map, int scale, const Civ2Map* other,
+                     PictureStyle style = PictureStyle::FERTILITY);
 
     // The map's width x scale pixels, or the legend's width if that is more.
     long pixelWidth() const;
@@ -40,19 +49,21 @@ private:
     struct TileLook {
         Rgb colour;
         bool city;
+        bool river;
         bool differs;
     };
 
     std::size_t tileIndex(int x, int y) const;
     Rgb mapPixel(long px, long py) const;
     Rgb legendPixel(long px, long py) const;
-    void drawLegend();
+    Rgb cityPixel(long withinTile, long withinRow, Rgb underneath) const;
+    void drawFertilityLegend();
+    void drawTerrainLegend();
 
     int width;
     int height;
     int scale;
     int tilesPerRow;
-    bool wrapsAround;
     int legendUnit;
     std::vector<TileLook> tiles;   // row by row, tilesPerRow entries per row
     std::vector<Rgb> legend;       // LEGEND_WIDTH x LEGEND_HEIGHT units

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iomanip>
@@ -167,7 +168,6 @@ TEST(Civ2FertPicture, ColoursEveryTileByFertilityInItsPlaceOnTheStaggeredGrid)
         {30, 6, landColour(patternFertility(30, 6))},
         {6, 2, oceanColour(patternFertility(6, 2))},
         {8, 2, oceanColour(patternFertility(8, 2))},
-        {59, 9, landColour(patternFertility(59, 9))}, // right half wraps to column 0
     };
     for (const TileColourCase& tile : tiles) {
         SCOPED_TRACE("tile " + std::to_string(tile.x) + "," + std::to_string(tile.y));
@@ -178,22 +178,117 @@ TEST(Civ2FertPicture, ColoursEveryTileByFertilityInItsPlaceOnTheStaggeredGrid)
     EXPECT_NE(landColour(patternFertility(0, 0)), landColour(patternFertility(2, 0)));
     EXPECT_NE(landColour(patternFertility(6, 2)), oceanColour(patternFertility(6, 2)));
 
-    // A city is marked in the middle of its tile; its corner keeps its colour.
-    EXPECT_EQ(tilePixel(picture, PICTURE_WIDTH, scale, 10, 4, scale, scale / 2), CITY_MARK_COLOUR);
-    EXPECT_EQ(tilePixel(picture, PICTURE_WIDTH, scale, 10, 4, 0, 0), landColour(patternFertility(10, 4)));
     // The legend strip starts below the map.
     EXPECT_EQ(picture.at(0, PICTURE_HEIGHT * scale), BACKGROUND_COLOUR);
 }
 
-TEST(Civ2FertPicture, FlatMapLeavesTheOddRowsFirstHalfColumnEmpty)
+struct PixelCase {
+    int px;
+    int py;
+    Rgb colour;
+};
+
+void expectPixels(const Picture& picture, const std::vector<PixelCase>& pixels)
+{
+    for (const PixelCase& pixel : pixels) {
+        SCOPED_TRACE("pixel " + std::to_string(pixel.px) + "," + std::to_string(pixel.py));
+        EXPECT_EQ(picture.at(pixel.px, pixel.py), pixel.colour);
+    }
+}
+
+const Rgb WHITE{255, 255, 255};
+const Rgb CITY_BORDER{16, 16, 16};
+const Rgb BACKGROUND{96, 96, 104};
+
+TEST(Civ2FertPicture, ACityIsAWhiteBoxWithADarkBorderAmidItsTile)
+{
+    // The city stands on tile 10,4 (fertility 9, pale green); its neighbours
+    // 8,4 and 12,4 hold 8 and 10, tile 9,3 above it 7.
+    const Rgb cityTile{216, 236, 120};
+    const Rgb west{252, 248, 164};
+    const Rgb east{172, 220, 92};
+    const Rgb above{248, 212, 128};
+    // Tile 10,4 covers pixels 10 x scale to 12 x scale - 1 of rows 4 x scale
+    // to 5 x scale - 1.
+    const std::pair<int, std::vector<PixelCase>> cases[] = {
+        {2,
+         {{19, 8, west}, {20, 8, CITY_BORDER}, {21, 8, WHITE}, {22, 9, WHITE}, {23, 9, CITY_BORDER}, {24, 8, east},
+          {21, 7, above}}},
+        {4,
+         {{39, 16, west}, {40, 16, cityTile}, {41, 16, CITY_BORDER}, {44, 16, CITY_BORDER}, {42, 17, WHITE},
+          {45, 18, WHITE}, {46, 19, CITY_BORDER}, {47, 19, cityTile}, {48, 16, east}, {42, 15, above}}},
+    };
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(dir, "world.mp", pictureLayout());
+    for (const auto& [scale, pixels] : cases) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const std::string png = dir.path("city" + std::to_string(scale) + ".png");
+        RunResult result = civ2fert({"show", input, "--png", png, "--scale", std::to_string(scale)});
+        ASSERT_EQ(result.status, 0) << result.err;
+        expectPixels(decodePng(png), pixels);
+    }
+}
+
+TEST(Civ2FertPicture, TheEmptyHalfColumnsAtTheEdgesAreBackground)
+{
+    // At scale 4, column 0 of row 1 (pixels 0-3, rows 4-7) is the missing
+    // half of tile -1,1; the last column of row 1 (pixels 236-239) is the
+    // left half of tile 59,1 (fertility 14), whose right half lies beyond
+    // the picture, also on a round map.
+    const std::vector<PixelCase> pixels = {
+        {0, 0, {64, 24, 72}},    // tile 0,0: fertility 0
+        {0, 4, BACKGROUND},      {3, 7, BACKGROUND},
+        {4, 4, {104, 32, 88}},   // tile 1,1: fertility 1
+        {236, 4, {16, 108, 56}}, {239, 7, {16, 108, 56}},
+        {239, 0, {36, 140, 60}}, // right half of tile 58,0: fertility 13
+    };
+    fixture::TempDir dir;
+    for (int flatEarth : {0, 1}) {
+        SCOPED_TRACE(flatEarth ? "flat" : "round");
+        const std::string input = fixture::writeLayout(dir, "edges.mp", pictureLayout(fixture::MAP_ONLY, flatEarth));
+        const std::string png = dir.path("edges.png");
+        ASSERT_EQ(civ2fert({"show", input, "--png", png}).status, 0);
+        expectPixels(decodePng(png), pixels);
+    }
+}
+
+TEST(Civ2FertPicture, NeighbouringFertilityColoursAreFarApart)
+{
+    for (int value = 0; value < 15; ++value) {
+        const Rgb a = landColour(value);
+        const Rgb b = landColour(value + 1);
+        const int distance = std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+        EXPECT_GE(distance, 40) << value << " and " << value + 1;
+    }
+}
+
+TEST(Civ2FertPicture, TerrainStyleColoursTerrainsDrawsRiversAndKeepsCitiesAndOutlines)
 {
     fixture::TempDir dir;
-    const std::string input = fixture::writeLayout(dir, "flat.mp", pictureLayout(fixture::MAP_ONLY, 1));
-    const std::string png = dir.path("flat.png");
-    ASSERT_EQ(civ2fert({"show", input, "--png", png}).status, 0);
-    const Picture picture = decodePng(png);
-    EXPECT_EQ(picture.at(0, 1 * 4), BACKGROUND_COLOUR);
-    EXPECT_EQ(picture.at(0, 0), landColour(patternFertility(0, 0)));
+    FileLayout layout = pictureLayout();
+    fixture::setTerrainByte(layout.maps[0], PICTURE_WIDTH, 20, 6, 0, 0x80 | PLAINS_CODE); // a river
+    fixture::setTerrainByte(layout.maps[0], PICTURE_WIDTH, 30, 8, 0, 2);                  // grassland
+    const std::string input = fixture::writeLayout(dir, "world.mp", layout);
+    FileLayout changed = layout;
+    fixture::setFertility(changed.maps[0], PICTURE_WIDTH, 4, 2, 15);
+    const std::string other = fixture::writeLayout(dir, "changed.mp", changed);
+    const std::string png = dir.path("terrain.png");
+
+    RunResult result = civ2fert({"show", input, "--png", png, "--style", "terrain", "--against", other});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Rgb plains{196, 184, 88};
+    const Rgb ocean{32, 80, 176};
+    const Rgb river{64, 160, 255};
+    expectPixels(decodePng(png), {
+                                     {0, 0, plains},
+                                     {120, 32, {104, 180, 64}},               // grassland at 30,8
+                                     {24, 8, ocean},   {39, 11, ocean},       // ocean, and ToT's flagged ocean
+                                     {80, 25, plains}, {80, 26, river},       // the river's band across 20,6
+                                     {87, 26, river},  {87, 27, plains},
+                                     {42, 17, WHITE},  {41, 16, CITY_BORDER}, // the city at 10,4
+                                     {16, 8, {255, 0, 255}}, {20, 9, plains}, // tile 4,2 differs
+                                     {3, 43, {232, 212, 140}},                // legend's first swatch: desert
+                                 });
 }
 
 struct SizeCase {
@@ -633,6 +728,8 @@ TEST(Civ2FertCommandLine, UsageErrorsExitWithTwoAndTheUsageOnStandardError)
         {"show", input, "--scale", "4"},
         {"show", input, "--png", png, "--png", png},
         {"show", input, "--png="},
+        {"show", input, "--style", "terrain"},
+        {"show", input, "--png", png, "--style", "relief"},
     };
     for (const auto& args : cases) {
         std::string shown;
