@@ -1,10 +1,13 @@
 // civ2fert: shows the stored fertility of a map of a saved game, scenario or
-// map-only file, draws it as a picture, and refreshes it after the terrain
-// has been edited, or sets it on tiles a designer chooses.
+// map-only file, draws it as a picture, refreshes it after the terrain has
+// been edited or sets it on tiles a designer chooses, shows what one tile
+// holds, and checks a map's land and water.
 //
-//   civ2fert show FILE [--map N] [--png OUT.png] [--scale S] [--against OTHER]
+//   civ2fert show FILE [--map N] [--png OUT.png] [--style S] [--scale S] [--against OTHER]
 //   civ2fert refresh FILE OUT [--map N]
 //   civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...
+//   civ2fert tile FILE X Y [--map N]
+//   civ2fert analyze FILE [--map N]
 
 #include <exception>
 #include <iostream>
@@ -12,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "AnalyzeCommand.h"
 #include "CommandLine.h"
 #include "FertilityPicture.h"
 #include "FertilityRefresh.h"
 #include "FertilitySummary.h"
 #include "LoadGame.h"
 #include "SetCommand.h"
+#include "TileCommand.h"
 #include "civ2map.h"
 #include "civ2replacefile.h"
 #include "civ2sav.h"
@@ -47,7 +52,7 @@ int show(const Options& options)
     long pictureWidth = 0;
     long pictureHeight = 0;
     if (!options.pngFile.empty()) {
-        const FertilityPicture picture(map, options.scale, other);
+        const FertilityPicture picture(map, options.scale, other, options.style);
         Civ2ReplaceFile::replace(options.pngFile,
                                  [&](const std::string& temporary) { writePng(temporary, picture); });
         pictureWidth = picture.pixelWidth();
@@ -84,6 +89,23 @@ int refresh(const Options& options)
     return EXIT_OK;
 }
 
+int tile(const Options& options)
+{
+    Civ2SavedGame game;
+    loadGame(game, options.file);
+    printTile(std::cout, game, options.mapIndex, options.tileX, options.tileY);
+    return EXIT_OK;
+}
+
+// Broken limits are findings, not failures: only an unreadable file fails.
+int analyze(const Options& options)
+{
+    Civ2SavedGame game;
+    loadGame(game, options.file);
+    printAnalysis(std::cout, options.file, game, options.mapIndex);
+    return EXIT_OK;
+}
+
 int run(const Options& options)
 {
     switch (options.command) {
@@ -100,6 +122,10 @@ int run(const Options& options)
     case Command::SET:
         runSet(options, std::cout);
         return EXIT_OK;
+    case Command::TILE:
+        return tile(options);
+    case Command::ANALYZE:
+        return analyze(options);
     }
     return EXIT_FAILURE_REPORTED;
 }

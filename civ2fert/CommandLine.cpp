@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <iterator>
+#include <cstdlib>
 
 #include "civ2sav.h"
 
@@ -9,6 +10,8 @@ const char* const USAGE_TEXT =
     "Usage: civ2fert show FILE [--map N] [--png OUT.png] [--scale S] [--against OTHER]\n"
     "       civ2fert refresh FILE OUT [--map N]\n"
     "       civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...\n"
+    "       civ2fert tile FILE X Y [--map N]\n"
+    "       civ2fert analyze FILE [--map N]\n"
     "       civ2fert --help | --version\n";
 
 const char* const HELP_TEXT =
@@ -20,11 +23,15 @@ const char* const HELP_TEXT =
     "ToT 1.0 (49) or ToT 1.1 (50, and 51 as the patched ToT 1.1 writes it), or\n"
     "a map-only file (name ending in .mp).\n"
     "\n"
-    "civ2fert show FILE [--map N] [--png OUT.png] [--scale S] [--against OTHER]\n"
+    "civ2fert show FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]\n"
+    "              [--against OTHER]\n"
     "    Prints the edition, size and shape of map N (default 0) and how many of\n"
     "    its tiles hold each fertility value.\n"
-    "    --png OUT.png    also draw the map: one colour per fertility value, ocean\n"
-    "                     in blues, cities marked black, with a legend below\n"
+    "    --png OUT.png    also draw the map, cities as white boxes with a dark\n"
+    "                     border, with a legend below\n"
+    "    --style STYLE    fertility (default): one colour per fertility value,\n"
+    "                     ocean in blues; terrain: each terrain in its own\n"
+    "                     colour, rivers as blue bands (needs --png)\n"
     "    --scale S        draw each tile 2S pixels wide and S high, S from 1 to\n"
     "                     32 (default 4; needs --png)\n"
     "    --against OTHER  count the tiles whose fertility differs from map N of\n"
@@ -34,6 +41,19 @@ const char* const HELP_TEXT =
     "    Recomputes the fertility of every tile of map N (default: every map),\n"
     "    lowers it near cities, and writes the result to OUT, which may be FILE\n"
     "    itself. OUT is replaced only once it is completely written.\n"
+    "\n"
+    "civ2fert tile FILE X Y [--map N]\n"
+    "    Prints everything tile X,Y (game coordinates, X + Y even) of map N holds,\n"
+    "    one field a line: terrain, river, improvements, city radius, body\n"
+    "    counter, visibility, owner, special resource, stored fertility and the\n"
+    "    rating the game's rule gives the tile.\n"
+    "\n"
+    "civ2fert analyze FILE [--map N]\n"
+    "    Checks map N as the game's map editor does: the share of land and water,\n"
+    "    the tiles of each terrain, the arable tiles (grassland and plains), the\n"
+    "    bodies of land and of water (at most 63 of each), the city sites on the\n"
+    "    largest land bodies, and a verdict naming every limit the map breaks.\n"
+    "    Broken limits are reported, not failed: the exit status stays 0.\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read, computed or\n"
     "written, 2 for a command line that cannot be run.\n";
@@ -72,6 +92,7 @@ struct RawOptions {
     OptionValue png;
     OptionValue scale;
     OptionValue against;
+    OptionValue style;
     std::vector<std::string> operands;
     // set
     OptionValue value;
@@ -100,6 +121,52 @@ OptionValue* findSetOption(RawOptions& raw, const std::string& name)
     return nullptr;
 }
 
+// A coordinate: a decimal integer with an optional sign, within int. Whether
+// it lies on the map is checked once the file is read.
+int parseCoordinate(const std::string& name, const std::string& text)
+{
+    const std::string problem = "invalid " + name + " coordinate '" + text + "' (expected a whole number)";
+    std::size_t digitsFrom = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (text.size() == digitsFrom || text.size() - digitsFrom > 10)
+        throw UsageError(problem);
+    for (std::size_t i = digitsFrom; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            throw UsageError(problem);
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value < INT_MIN || value > INT_MAX)
+        throw UsageError(problem);
+    return static_cast<int>(value);
+}
+
+PictureStyle parseStyle(const std::string& text)
+{
+    if (text == "fertility")
+        return PictureStyle::FERTILITY;
+    if (text == "terrain")
+        return PictureStyle::TERRAIN;
+    throw UsageError("invalid value '" + text + "' for --style (expected fertility or terrain)");
+}
+
+// The operands each command takes, and what to say when some are missing.
+struct OperandRule {
+    std::size_t count;
+    const char* missing;
+};
+
+OperandRule operandRule(Command command)
+{
+    switch (command) {
+    case Command::REFRESH:
+        return {2, "refresh needs FILE and OUT"};
+    case Command::TILE:
+        return {3, "tile needs FILE, X and Y"};
+    case Command::ANALYZE:
+        return {1, "analyze needs a FILE"};
+    default:
+        return {1, "show needs a FILE"};
+    }
+}
+
 OptionValue* findOption(RawOptions& raw, Command command, const std::string& name)
 {
     if (name == "--map")
@@ -114,6 +181,8 @@ OptionValue* findOption(RawOptions& raw, Command command, const std::string& nam
         return &raw.scale;
     if (name == "--against")
         return &raw.against;
+    if (name == "--style")
+        return &raw.style;
     return nullptr;
 }
 
@@ -126,7 +195,8 @@ RawOptions splitArguments(const std::vector<std::string>& args, Command command)
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+        // No option starts with a digit: "-3" is a (negative) operand.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-' || (arg[1] >= '0' && arg[1] <= '9')) {
             raw.operands.push_back(arg);
             continue;
         }
@@ -309,20 +379,29 @@ Options parseCommandLine(const std::vector<std::string>& args)
         options.command = Command::REFRESH;
     else if (args[0] == "set")
         options.command = Command::SET;
+    else if (args[0] == "tile")
+        options.command = Command::TILE;
+    else if (args[0] == "analyze")
+        options.command = Command::ANALYZE;
     else
         throw UsageError("unknown command '" + args[0] + "'");
 
     const RawOptions raw = splitArguments(args, options.command);
     if (options.command == Command::SET)
         return parseSetOptions(raw);
-    const std::size_t wantedOperands = options.command == Command::SHOW ? 1 : 2;
+    const OperandRule operands = operandRule(options.command);
+    const std::size_t wantedOperands = operands.count;
     if (raw.operands.size() < wantedOperands)
-        throw UsageError(options.command == Command::SHOW ? "show needs a FILE" : "refresh needs FILE and OUT");
+        throw UsageError(operands.missing);
     if (raw.operands.size() > wantedOperands)
         throw UsageError("unexpected argument '" + raw.operands[wantedOperands] + "'");
     options.file = raw.operands[0];
     if (options.command == Command::REFRESH)
         options.out = raw.operands[1];
+    if (options.command == Command::TILE) {
+        options.tileX = parseCoordinate("X", raw.operands[1]);
+        options.tileY = parseCoordinate("Y", raw.operands[2]);
+    }
 
     if (raw.map.given) {
         options.mapIndex = parseNumber("--map", raw.map.text, 0, INT_MAX);
@@ -339,6 +418,11 @@ Options parseCommandLine(const std::vector<std::string>& args)
     if (raw.against.given && raw.against.text.empty())
         throw UsageError("option --against needs a file name");
     options.otherFile = raw.against.text;
+    if (raw.style.given) {
+        if (!raw.png.given)
+            throw UsageError("option --style needs --png");
+        options.style = parseStyle(raw.style.text);
+    }
 
     // The kind of file written follows the file read, not OUT's name; a
     // saved game under a ".mp" name (or the reverse) would not read back.

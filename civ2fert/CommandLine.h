@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "FertilityColours.h"
+#include "FertilityPicture.h"
 
-enum class Command { SHOW, REFRESH, HELP, VERSION, SET };
+enum class Command { SHOW, REFRESH, HELP, VERSION, SET, TILE, ANALYZE };
 
 // set --tile X,Y: one tile in game coordinates.
 struct TileSpot {
@@ -31,7 +32,7 @@ const Rgb DEFAULT_MASK_COLOUR{255, 0, 255};
 
 struct Options {
     Command command = Command::HELP;
-    std::string file;       // show, refresh: the file to read
+    std::string file;       // every command: the file to read
     std::string out;        // refresh: the file to write
     std::string pngFile;    // show: the picture to write, if any
     std::string otherFile;  // show: the file to compare with, if any
@@ -46,6 +47,9 @@ struct Options {
     std::vector<std::string> masks;
     Rgb maskColour = DEFAULT_MASK_COLOUR;
     std::vector<int> terrains; // terrain codes 0 to 10
+    PictureStyle style = PictureStyle::FERTILITY; // show: what the picture's colours tell
+    int tileX = 0;          // tile: the tile's game coordinates, as given
+    int tileY = 0;
 };
 
 const int MIN_SCALE = 1;

@@ -1,0 +1,58 @@
+#include "TileCommand.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "TileNames.h"
+#include "civ2map.h"
+#include "civ2wholemap.h"
+
+namespace {
+
+void checkCoordinates(const Civ2SavedGame& game, int x, int y)
+{
+    if (x < 0 || x >= game.getWidth())
+        throw std::runtime_error("X Value: " + std::to_string(x) + " is invalid");
+    if (y < 0 || y >= game.getHeight())
+        throw std::runtime_error("Y Value: " + std::to_string(y) + " is invalid");
+}
+
+std::string yesNo(bool value)
+{
+    return value ? "yes" : "no";
+}
+
+std::string civilisation(int civ)
+{
+    return std::to_string(civ) + " (" + civilisationName(civ) + ")";
+}
+
+} // namespace
+
+void printTile(std::ostream& out, Civ2SavedGame& game, int mapIndex, int x, int y)
+{
+    checkCoordinates(game, x, y);
+    Civ2Map& map = *game.getMap(mapIndex);
+
+    // Everything is read before anything is printed, so that a failure
+    // prints nothing; the first read checks x + y.
+    const int terrainCode = map.getTerrainType(x, y);
+    std::ostringstream text;
+    text << "Tile: " << x << "," << y << " of map " << mapIndex << "\n";
+    text << "Terrain: " << terrainName(Civ2WholeMap::terrainRuleRow(terrainCode)) << " (code " << terrainCode
+         << ")\n";
+    text << "River: " << yesNo(map.isRiver(x, y)) << "\n";
+    text << "Resource hidden: " << yesNo(map.isResourceHidden(x, y)) << "\n";
+    text << "Improvements: " << improvementNames(map.getImprovements(x, y)) << "\n";
+    text << "City radius: " << civilisation(map.getCityRadius(x, y)) << "\n";
+    const int bodyByte = map.getBodyCounter(x, y);
+    text << "Body counter: " << (bodyByte & 0x3f);
+    if ((bodyByte >> 6) != 0)
+        text << " (map bits " << (bodyByte >> 6) << ")";
+    text << "\n";
+    text << "Visible to: " << civilisationNames(map.getVisibility(x, y)) << "\n";
+    text << "Owner: " << civilisation(map.getOwnership(x, y)) << "\n";
+    text << "Stored fertility: " << int(map.getFertility(x, y)) << "\n";
+    out << text.str();
+}

@@ -1,0 +1,53 @@
+#include "TileNames.h"
+
+#include "civ2rules.h"
+
+namespace {
+
+// Slot 0, red, is the Barbarians.
+const char* const CIVILISATIONS[8] = {"barbarians", "white", "green", "blue", "yellow", "cyan", "orange", "purple"};
+
+std::string joined(unsigned char bits, const char* const (&names)[8], const char* noneText)
+{
+    std::string text;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (((bits >> bit) & 1) == 0)
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += names[bit];
+    }
+    return text.empty() ? noneText : text;
+}
+
+} // namespace
+
+std::string terrainName(int row)
+{
+    static const char* const NAMES[Civ2TerrainRules::NUM_TERRAIN_TYPES] = {
+        "desert", "plains", "grassland", "forest", "hills", "mountains",
+        "tundra", "glacier", "swamp", "jungle", "ocean"};
+    if (row < 0 || row >= Civ2TerrainRules::NUM_TERRAIN_TYPES)
+        return "no terrain rule";
+    return NAMES[row];
+}
+
+std::string civilisationName(int civ)
+{
+    if (civ < 0 || civ > 7)
+        return "none";
+    return CIVILISATIONS[civ];
+}
+
+std::string improvementNames(Improvements improvements)
+{
+    // Bit 0 up, as the improvements byte holds them.
+    static const char* const NAMES[8] = {"unit", "city", "irrigation", "mining", "road", "railroad", "fortress",
+                                         "pollution"};
+    return joined(improvements.getByte(), NAMES, "none");
+}
+
+std::string civilisationNames(WhichCivs civs)
+{
+    return joined(civs.getByte(), CIVILISATIONS, "nobody");
+}

@@ -1,0 +1,26 @@
+// The names civ2fert prints for what a tile holds: terrains, civilisations
+// and improvements.
+#ifndef CIV2FERT_TILENAMES_H
+#define CIV2FERT_TILENAMES_H
+
+#include <string>
+
+#include "civ2map.h"
+
+// The name of a terrain rule row (0 to 10), or "no terrain rule" for any
+// other value.
+std::string terrainName(int row);
+
+// A civilisation slot 1 to 7 by its colour, slot 0 (red) as "barbarians",
+// any other value as "none".
+std::string civilisationName(int civ);
+
+// The names of the improvements set in a tile's improvements, separated by
+// ", "; "none" when there are none.
+std::string improvementNames(Improvements improvements);
+
+// The civilisations whose bits are set, separated by ", "; "nobody" when
+// none is set.
+std::string civilisationNames(WhichCivs civs);
+
+#endif
