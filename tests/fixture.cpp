@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -131,6 +132,20 @@ FileLayout makeLayout(int version, int width, int height, int numMaps, int area)
     if (version != MAP_ONLY)
         for (int i = 0; i < 37; ++i)
             layout.postMap.push_back(static_cast<std::uint8_t>(0xF0 ^ i));
+    return layout;
+}
+
+FileLayout seaWithLand(int version, int width, int height, bool flat, const std::vector<Tile>& land)
+{
+    FileLayout layout = makeLayout(version, width, height);
+    layout.flatEarth = flat ? 1 : 0;
+    MapBlocks& map = layout.maps[0];
+    for (std::size_t tile = 0; tile < map.terrain.size() / 6; ++tile) {
+        const std::uint8_t sea[6] = {10, 0, 0, 0, 0, 0};
+        std::copy(sea, sea + 6, map.terrain.begin() + static_cast<std::ptrdiff_t>(6 * tile));
+    }
+    for (const Tile& tile : land)
+        setTerrainByte(map, width, tile.x, tile.y, 0, 1);
     return layout;
 }
 

@@ -60,6 +60,14 @@ Bytes build(const FileLayout& layout);
 // area defaults to (width / 2) x height.
 FileLayout makeLayout(int version, int width, int height, int numMaps = 1, int area = -1);
 
+// One map of ocean: every tile terrain 10 with nothing else set (fertility
+// 0, ownership 0), but plains on the tiles listed as (x, y).
+struct Tile {
+    int x;
+    int y;
+};
+FileLayout seaWithLand(int version, int width, int height, bool flat, const std::vector<Tile>& land);
+
 // Tile access inside a map's terrain block, in game coordinates.
 std::size_t tileOffset(int width, int x, int y);
 void setFertility(MapBlocks& map, int width, int x, int y, std::uint8_t fertility);

@@ -1,0 +1,141 @@
+// civ2fert tile run as a process: every field of a tile decoded, the
+// coordinate checks with ombrel's messages, and its usage errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "run_program.h"
+
+namespace {
+
+using fixture::FileLayout;
+using fixture::RunResult;
+
+RunResult civ2fert(const std::vector<std::string>& args)
+{
+    return fixture::runProgram(CIV2FERT_PATH, args);
+}
+
+const int WIDTH = 20;
+const int HEIGHT = 10;
+
+// An MGE game whose tile 5,3 has every field set.
+FileLayout everyFieldSet()
+{
+    FileLayout layout = fixture::makeLayout(fixture::MGE, WIDTH, HEIGHT);
+    const std::uint8_t record[6] = {
+        0xC2, // grassland, river (bit 7), resource hidden (bit 6)
+        0x36, // city, irrigation, road, railroad
+        0x67, // city radius of civilisation 3; the low five bits mean nothing
+        0x45, // body counter 5, map bits 1
+        0x85, // seen by the barbarians, green and purple
+        0x3C, // owner 3, fertility 12
+    };
+    for (int i = 0; i < 6; ++i)
+        fixture::setTerrainByte(layout.maps[0], WIDTH, 5, 3, i, record[i]);
+    return layout;
+}
+
+TEST(Civ2FertTile, PrintsEveryFieldOfTheTileOneALine)
+{
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(dir, "game.sav", everyFieldSet());
+    RunResult result = civ2fert({"tile", input, "5", "3"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "Tile: 5,3 of map 0\n"
+                          "Terrain: grassland (code 2)\n"
+                          "River: yes\n"
+                          "Resource hidden: yes\n"
+                          "Improvements: city, irrigation, road, railroad\n"
+                          "City radius: 3 (blue)\n"
+                          "Body counter: 5 (map bits 1)\n"
+                          "Visible to: barbarians, green, purple\n"
+                          "Owner: 3 (blue)\n"
+                          "Stored fertility: 12\n");
+}
+
+TEST(Civ2FertTile, ReadsTheChosenMapAndNamesToTsTerrainCodes)
+{
+    fixture::TempDir dir;
+    FileLayout layout = fixture::makeLayout(fixture::TOT11, WIDTH, HEIGHT, 2);
+    const std::uint8_t record[6] = {0x2A, 0, 0, 0x40, 0, 0xF0}; // ocean flagged with bit 5
+    for (int i = 0; i < 6; ++i)
+        fixture::setTerrainByte(layout.maps[1], WIDTH, 2, 0, i, record[i]);
+    fixture::setTerrainByte(layout.maps[1], WIDTH, 4, 0, 0, 13); // a code without a rule
+    const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+
+    RunResult result = civ2fert({"tile", input, "2", "0", "--map", "1"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, result.out.find("Owner")),
+              "Tile: 2,0 of map 1\n"
+              "Terrain: ocean (code 42)\n"
+              "River: no\n"
+              "Resource hidden: no\n"
+              "Improvements: none\n"
+              "City radius: 0 (barbarians)\n"
+              "Body counter: 0 (map bits 1)\n"
+              "Visible to: nobody\n");
+    EXPECT_NE(result.out.find("Owner: 15 (none)\n"), std::string::npos) << result.out;
+
+    result = civ2fert({"tile", input, "4", "0", "--map=1"});
+    EXPECT_NE(result.out.find("Terrain: no terrain rule (code 13)\n"), std::string::npos) << result.out;
+}
+
+struct FailureCase {
+    std::vector<std::string> coordinates;
+    std::string message;
+};
+
+TEST(Civ2FertTile, ChecksCoordinatesAsOmbrelDoesAndPrintsNothingElse)
+{
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(dir, "game.sav", everyFieldSet());
+    const FailureCase cases[] = {
+        {{"20", "0"}, "X Value: 20 is invalid"},
+        {{"-2", "0"}, "X Value: -2 is invalid"},
+        {{"0", "10"}, "Y Value: 10 is invalid"},
+        {{"1", "-1"}, "Y Value: -1 is invalid"},
+        {{"40", "40"}, "X Value: 40 is invalid"}, // x is checked first
+        {{"3", "4"}, "Invalid x,y coordinates, x+y must be even."},
+        {{"0", "0", "--map", "1"}, "Cannot get map, index 1 is < 0 or > 0"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = {"tile", input};
+        args.insert(args.end(), c.coordinates.begin(), c.coordinates.end());
+        RunResult result = civ2fert(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "civ2fert: " + c.message + "\n");
+    }
+    // Coordinates are checked only once the file is read.
+    RunResult result = civ2fert({"tile", dir.path("missing.sav"), "99", "99"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "civ2fert: Could not open file: " + dir.path("missing.sav") + "\n");
+}
+
+TEST(Civ2FertTile, UsageErrorsExitWithTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"tile", "a.sav"},
+        {"tile", "a.sav", "1"},
+        {"tile", "a.sav", "1", "1", "1"},
+        {"tile", "a.sav", "x", "1"},
+        {"tile", "a.sav", "1", "1y"},
+        {"tile", "a.sav", "", "1"},
+        {"tile", "a.sav", "99999999999", "1"},
+        {"tile", "a.sav", "1", "1", "--png", "p.png"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        RunResult result = civ2fert(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("Usage: civ2fert"), std::string::npos) << result.err;
+    }
+}
+
+} // namespace
