@@ -1,5 +1,6 @@
 #include "TileNames.h"
 
+#include "civ2map.h"
 #include "civ2rules.h"
 
 namespace {

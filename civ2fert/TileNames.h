@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "civ2map.h"
+#include "civ2tile.h"
 
 // The name of a terrain rule row (0 to 10), or "no terrain rule" for any
 // other value.
