@@ -33,6 +33,10 @@ run $bin/tillany/tillany examples/world-city.mp examples/world-mge.sav
 out=build/default/examples-run
 mkdir -p $out
 run $bin/civ2fert/civ2fert show examples/world-city.mp --against examples/world.mp --png $out/world-city.png
+run $bin/civ2fert/civ2fert show examples/world-city.mp --style terrain --png $out/world-city-terrain.png
+# One tile, everything it holds; then the map checked for the game's limits.
+run $bin/civ2fert/civ2fert tile examples/world-city.mp 11 7
+run $bin/civ2fert/civ2fert analyze examples/world-city.mp
 run $bin/civ2fert/civ2fert refresh examples/world-tot11.sav $out/world-tot11.sav
 # Steering city sites: the tiles painted magenta in the README's mask get
 # fertility 0 (a dry run lists them first); then every ocean tile and one
