@@ -7,7 +7,8 @@
 #include "civ2sav.h"
 
 const char* const USAGE_TEXT =
-    "Usage: civ2fert show FILE [--map N] [--png OUT.png] [--scale S] [--against OTHER]\n"
+    "Usage: civ2fert show FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]\n"
+    "                     [--against OTHER]\n"
     "       civ2fert refresh FILE OUT [--map N]\n"
     "       civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...\n"
     "       civ2fert tile FILE X Y [--map N]\n"
@@ -17,7 +18,9 @@ const char* const USAGE_TEXT =
 const char* const HELP_TEXT =
     "civ2fert shows, refreshes and sets the fertility values of a Civ2 map: the\n"
     "value from 0 to 15 that each tile stores and that computer players use to\n"
-    "choose city sites (they settle only on tiles above 7).\n"
+    "choose city sites (they settle only on tiles above 7). It also draws a\n"
+    "map's terrain, shows what one tile holds, and checks a map's land and\n"
+    "water.\n"
     "\n"
     "FILE is a saved game or scenario of CIC (version 39), FW (40), MGE 1.3 (44),\n"
     "ToT 1.0 (49) or ToT 1.1 (50, and 51 as the patched ToT 1.1 writes it), or\n"
