@@ -30,6 +30,7 @@ struct Body {
     int firstY = 0;
 };
 
+// What analyseMap finds on one map.
 struct MapAnalysis {
     long tiles = 0;
     long landTiles = 0;
@@ -41,6 +42,8 @@ struct MapAnalysis {
     std::vector<Body> landBodies;  // largest first; equal sizes by first tile
     std::vector<Body> waterBodies; // likewise
 
+    // The limits a map breaks: more bodies of land or of water than the game
+    // can number, less land or arable land than the yardsticks above.
     bool tooManyLandBodies() const { return landBodies.size() > static_cast<std::size_t>(MAX_BODIES); }
     bool tooManyWaterBodies() const { return waterBodies.size() > static_cast<std::size_t>(MAX_BODIES); }
     bool tooLittleLand() const { return landTiles * 100 < tiles * MIN_LAND_PERCENT; }
