@@ -23,8 +23,8 @@
 #include "LoadGame.h"
 #include "SetCommand.h"
 #include "TileCommand.h"
+#include "WriteFile.h"
 #include "civ2map.h"
-#include "civ2replacefile.h"
 #include "civ2sav.h"
 
 namespace {
@@ -37,6 +37,7 @@ int show(const Options& options)
 {
     Civ2SavedGame game;
     loadGame(game, options.file);
+    requireMap(game, options.file, options.mapIndex);
     Civ2Map& map = *game.getMap(options.mapIndex);
     const FertilitySummary summary = summarise(game, options.mapIndex);
 
@@ -46,6 +47,7 @@ int show(const Options& options)
     if (!options.otherFile.empty()) {
         otherGame = std::make_unique<Civ2SavedGame>();
         loadGame(*otherGame, options.otherFile);
+        requireMap(*otherGame, options.otherFile, options.mapIndex);
         other = otherGame->getMap(options.mapIndex);
     }
 
@@ -53,7 +55,7 @@ int show(const Options& options)
     long pictureHeight = 0;
     if (!options.pngFile.empty()) {
         const FertilityPicture picture(map, options.scale, other, options.style);
-        Civ2ReplaceFile::replace(options.pngFile,
+        writeReplacing(options.pngFile,
                                  [&](const std::string& temporary) { writePng(temporary, picture); });
         pictureWidth = picture.pixelWidth();
         pictureHeight = picture.pixelHeight();
@@ -72,8 +74,10 @@ int refresh(const Options& options)
 {
     Civ2SavedGame game;
     loadGame(game, options.file);
+    if (!options.allMaps)
+        requireMap(game, options.file, options.mapIndex);
     const std::vector<MapRefresh> results = refreshFertility(game, options.allMaps, options.mapIndex);
-    Civ2ReplaceFile::replace(options.out, [&](const std::string& temporary) {
+    writeReplacing(options.out, [&](const std::string& temporary) {
         game.save(temporary);
         if (game.isMapOnly())
             keepBytesAfterMap(options.file, temporary);
@@ -93,6 +97,7 @@ int tile(const Options& options)
 {
     Civ2SavedGame game;
     loadGame(game, options.file);
+    requireMap(game, options.file, options.mapIndex);
     printTile(std::cout, game, options.mapIndex, options.tileX, options.tileY);
     return EXIT_OK;
 }
@@ -102,6 +107,7 @@ int analyze(const Options& options)
 {
     Civ2SavedGame game;
     loadGame(game, options.file);
+    requireMap(game, options.file, options.mapIndex);
     printAnalysis(std::cout, options.file, game, options.mapIndex);
     return EXIT_OK;
 }

@@ -310,6 +310,32 @@ Rgb parseColour(const std::string& text)
     return Rgb{channels[0], channels[1], channels[2]};
 }
 
+// The kind of file written follows the file read, not OUT's name; a saved
+// game under a ".mp" name (or the reverse) would not read back.
+void requireSameKind(const std::string& file, const std::string& out)
+{
+    const bool fileIsMapOnly = Civ2SavedGame::isMPFile(file);
+    if (fileIsMapOnly == Civ2SavedGame::isMPFile(out))
+        return;
+    const char* const mapOnly = "a map-only file (.mp)";
+    const char* const savedGame = "a saved game";
+    throw UsageError(file + " is " + (fileIsMapOnly ? mapOnly : savedGame) + " but " + out + " is named as " +
+                     (fileIsMapOnly ? savedGame : mapOnly) +
+                     "; FILE and OUT must both be map-only files (.mp) or both saved games");
+}
+
+// --map N: the index of a map in the file, 0 for the first. Whether the
+// file has that map is checked once it is read.
+int parseMapNumber(const std::string& text)
+{
+    const std::string problem = "invalid value '" + text + "' for --map (";
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError(problem + "a map number is 0 or more)");
+    if (text.size() > 9)
+        throw UsageError(problem + "no file has that many maps)");
+    return std::stoi(text);
+}
+
 Options parseSetOptions(const RawOptions& raw)
 {
     Options options;
@@ -323,11 +349,11 @@ Options parseSetOptions(const RawOptions& raw)
     options.file = raw.operands[0];
     if (raw.operands.size() > 1)
         options.out = raw.operands[1];
-    if (!options.out.empty() && Civ2SavedGame::isMPFile(options.file) != Civ2SavedGame::isMPFile(options.out))
-        throw UsageError("FILE and OUT must both be map-only files (.mp) or both saved games");
+    if (!options.out.empty())
+        requireSameKind(options.file, options.out);
 
     if (raw.map.given)
-        options.mapIndex = parseNumber("--map", raw.map.text, 0, INT_MAX);
+        options.mapIndex = parseMapNumber(raw.map.text);
     options.allMaps = false;
     if (!raw.value.given)
         throw UsageError("set needs --value V");
@@ -406,7 +432,7 @@ Options parseCommandLine(const std::vector<std::string>& args)
     }
 
     if (raw.map.given) {
-        options.mapIndex = parseNumber("--map", raw.map.text, 0, INT_MAX);
+        options.mapIndex = parseMapNumber(raw.map.text);
         options.allMaps = false;
     }
     if (raw.png.given && raw.png.text.empty())
@@ -426,10 +452,7 @@ Options parseCommandLine(const std::vector<std::string>& args)
         options.style = parseStyle(raw.style.text);
     }
 
-    // The kind of file written follows the file read, not OUT's name; a
-    // saved game under a ".mp" name (or the reverse) would not read back.
-    if (options.command == Command::REFRESH &&
-        Civ2SavedGame::isMPFile(options.file) != Civ2SavedGame::isMPFile(options.out))
-        throw UsageError("FILE and OUT must both be map-only files (.mp) or both saved games");
+    if (options.command == Command::REFRESH)
+        requireSameKind(options.file, options.out);
     return options;
 }

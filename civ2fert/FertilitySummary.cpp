@@ -12,11 +12,31 @@ long FertilitySummary::possibleCitySites() const
     return sites;
 }
 
+namespace {
+
+MapOverview overview(const Civ2Map& map)
+{
+    MapOverview result;
+    result.width = map.getWidth();
+    result.height = map.getHeight();
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+        if (!Civ2WholeMap::isOceanCode(map.getTerrainType(x, y)))
+            ++result.landTiles;
+        if (map.getImprovements(x, y).hasCity())
+            ++result.cities;
+        if (map.getFertility(x, y) > Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY)
+            ++result.possibleCitySites;
+    });
+    return result;
+}
+
+} // namespace
+
 FertilitySummary summarise(Civ2SavedGame& game, int mapIndex)
 {
     const Civ2Map& map = *game.getMap(mapIndex);
     FertilitySummary summary;
-    summary.edition = game.getVersionString();
+    summary.edition = game.isMapOnly() ? "map-only file (.mp)" : game.getVersionString();
     summary.mapOnly = game.isMapOnly();
     summary.width = map.getWidth();
     summary.height = map.getHeight();
@@ -29,6 +49,9 @@ FertilitySummary summarise(Civ2SavedGame& game, int mapIndex)
         if (map.getImprovements(x, y).hasCity())
             ++summary.cities;
     });
+    if (game.getNumMaps() > 1)
+        for (int index = 0; index < game.getNumMaps(); ++index)
+            summary.maps.push_back(overview(*game.getMap(index)));
     return summary;
 }
 
@@ -51,10 +74,7 @@ long countDifferences(const Civ2Map& map, const Civ2Map& other)
 void printSummary(std::ostream& out, const std::string& fileName, const FertilitySummary& summary)
 {
     out << "File: " << fileName << "\n";
-    out << "Edition: " << summary.edition;
-    if (summary.mapOnly)
-        out << " (map-only file)";
-    out << "\n";
+    out << "Edition: " << summary.edition << "\n";
     out << "Size: " << summary.width << " x " << summary.height << " (game coordinates), " << summary.tiles
         << " tiles\n";
     out << "Maps: " << summary.numMaps << " (showing map " << summary.mapIndex << ")\n";
@@ -66,4 +86,12 @@ void printSummary(std::ostream& out, const std::string& fileName, const Fertilit
     out << "Possible city sites (fertility above " << Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY
         << "): " << summary.possibleCitySites() << "\n";
     out << "Tiles with a city: " << summary.cities << "\n";
+    if (!summary.maps.empty())
+        out << "Maps in the file:\n";
+    for (std::size_t index = 0; index < summary.maps.size(); ++index) {
+        const MapOverview& map = summary.maps[index];
+        out << "  Map " << index << ": " << map.width << " x " << map.height << ", " << map.landTiles
+            << " land tiles, " << map.cities << (map.cities == 1 ? " city, " : " cities, ") << map.possibleCitySites
+            << (map.possibleCitySites == 1 ? " possible city site\n" : " possible city sites\n");
+    }
 }

@@ -6,12 +6,23 @@
 #include <array>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "civ2map.h"
 #include "civ2sav.h"
 #include "civ2wholemap.h"
 
 const int NUM_FERTILITY_VALUES = Civ2WholeMap::MAX_FERTILITY + 1;
+
+// One line of the list of a file's maps that show prints under the summary
+// of the map it shows, when the file has several.
+struct MapOverview {
+    int width = 0;
+    int height = 0;
+    long landTiles = 0;
+    long cities = 0;
+    long possibleCitySites = 0;
+};
 
 struct FertilitySummary {
     std::string edition;
@@ -24,12 +35,14 @@ struct FertilitySummary {
     long tiles = 0;
     long cities = 0;
     std::array<long, NUM_FERTILITY_VALUES> tilesByFertility{};
+    std::vector<MapOverview> maps; // every map of the file, when it has more than one
 
     long possibleCitySites() const;
 };
 
-// Counts the tiles of map mapIndex of a loaded game. Throws the library's
-// std::runtime_error when the map does not exist.
+// Counts the tiles of map mapIndex of a loaded game, and sums up every map
+// when the game has several. Throws the library's std::runtime_error when
+// the map does not exist.
 FertilitySummary summarise(Civ2SavedGame& game, int mapIndex);
 
 // Whether the tile (x, y) of a map with these dimensions exists.

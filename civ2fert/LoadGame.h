@@ -1,4 +1,4 @@
-// How every civ2fert command reads a file.
+// How every civ2fert command reads a file and finds the map it works on.
 #ifndef CIV2FERT_LOADGAME_H
 #define CIV2FERT_LOADGAME_H
 
@@ -8,8 +8,15 @@
 
 // Loads file into game, reading version 51 (a patched ToT 1.1) besides the
 // versions every load reads. Fails as Civ2SavedGame::load does, with its
-// message; a refused version's message ends with a hint naming the versions
-// civ2fert reads. A failure leaves game fit only to be loaded again.
+// message, except where a designer needs more: a file that cannot be opened
+// is reported as "cannot read FILE: " + the system's reason, and a refused
+// version's message ends with a hint naming the versions civ2fert reads.
+// A failure leaves game fit only to be loaded again.
 void loadGame(Civ2SavedGame& game, const std::string& file);
+
+// Throws std::runtime_error unless game, read from file, has a map
+// mapIndex: "FILE has maps 0 to 1; there is no map 2" (or "FILE has only
+// map 0; ..." for a file of one map). Changes nothing.
+void requireMap(const Civ2SavedGame& game, const std::string& file, int mapIndex);
 
 #endif

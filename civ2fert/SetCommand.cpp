@@ -7,7 +7,7 @@
 #include "FertilityRefresh.h"
 #include "FertilitySummary.h"
 #include "LoadGame.h"
-#include "civ2replacefile.h"
+#include "WriteFile.h"
 #include "civ2sav.h"
 #include "civ2wholemap.h"
 
@@ -107,6 +107,7 @@ void runSet(const Options& options, std::ostream& out)
 {
     Civ2SavedGame game;
     loadGame(game, options.file);
+    requireMap(game, options.file, options.mapIndex);
     Civ2Map& map = *game.getMap(options.mapIndex);
     const std::vector<TileSpot> tiles = chooseTiles(map, options);
 
@@ -127,7 +128,7 @@ void runSet(const Options& options, std::ostream& out)
         out << changed << " tiles would change; nothing written\n";
         return;
     }
-    Civ2ReplaceFile::replace(options.out, [&](const std::string& temporary) {
+    writeReplacing(options.out, [&](const std::string& temporary) {
         game.save(temporary);
         if (game.isMapOnly())
             keepBytesAfterMap(options.file, temporary);

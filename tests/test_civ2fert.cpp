@@ -381,7 +381,7 @@ TEST(Civ2FertSummary, CountsTheTilesOfEachFertilityValue)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "File: " + input + "\n"
-                          "Edition: Unknown Version (map-only file)\n"
+                          "Edition: map-only file (.mp)\n"
                           "Size: 60 x 10 (game coordinates), 300 tiles\n"
                           "Maps: 1 (showing map 0)\n"
                           "Shape: flat\n" +
@@ -412,6 +412,20 @@ TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
                 ++cities;
         });
         ASSERT_GT(cities, 0);
+        std::string mapList = "Maps in the file:\n";
+        for (std::size_t index = 0; index < layout.maps.size(); ++index) {
+            const MapBlocks& map = layout.maps[index];
+            long land = 0, mapCities = 0, sites = 0;
+            forEachTile(20, 8, [&](int x, int y) {
+                const std::size_t record = 6 * fixture::tileOffset(20, x, y);
+                land += (map.terrain.at(record) & 0x0f) != OCEAN_CODE;
+                mapCities += (map.terrain.at(record + 1) & CITY) != 0;
+                sites += fixture::fertilityOf(map, 20, x, y) > 7;
+            });
+            mapList += "  Map " + std::to_string(index) + ": 20 x 8, " + std::to_string(land) + " land tiles, " +
+                       std::to_string(mapCities) + (mapCities == 1 ? " city, " : " cities, ") +
+                       std::to_string(sites) + " possible city sites\n";
+        }
 
         RunResult result = civ2fert({"show", "--map", std::to_string(c.mapIndex), input});
         EXPECT_EQ(result.status, 0) << result.err;
@@ -420,7 +434,8 @@ TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
                               "Size: 20 x 8 (game coordinates), 80 tiles\n"
                               "Maps: " + std::to_string(c.numMaps) + " (showing map " + std::to_string(c.mapIndex) + ")\n"
                               "Shape: round\n" +
-                                  expectedTable(counts) + "Tiles with a city: " + std::to_string(cities) + "\n");
+                                  expectedTable(counts) + "Tiles with a city: " + std::to_string(cities) + "\n" +
+                                  mapList);
     }
 }
 
@@ -590,12 +605,20 @@ Bytes plainSave()
     return fixture::build(fixture::makeLayout(fixture::MGE, 20, 10));
 }
 
+// A game of two maps, to be shown against a file of one.
+Bytes twoMapToT()
+{
+    return fixture::build(fixture::makeLayout(fixture::TOT11, 20, 8, 2));
+}
+
 struct RefusalCase {
     const char* name;
     Bytes (*input)(); // written as in.sav; null: no input file
-    std::vector<std::string> args; // "IN" and "OUT" stand for the paths
+    std::vector<std::string> args; // "IN", "OUT" and "OTHER" stand for the paths
     std::string outName;
     int status;
+    // Part of standard error, naming the file or argument at fault; {IN},
+    // {OUT} and {OTHER} stand for the paths.
     std::string errorPart;
 };
 
@@ -604,9 +627,19 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
     *os << c.name;
 }
 
+std::string replaceToken(std::string text, const std::string& token, const std::string& value)
+{
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+    return text;
+}
+
 class Civ2FertRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(Civ2FertRefusal, WritesNothing)
+// Every refusal exits with its status, says on standard error what is wrong
+// with which file or argument, prints nothing on standard output and leaves
+// the directory as it was: no OUT, no temporary file, an old OUT untouched.
+TEST_P(Civ2FertRefusal, NamesWhatIsWrongAndWritesNothing)
 {
     const RefusalCase& c = GetParam();
     for (bool outExists : {false, true}) {
@@ -614,8 +647,10 @@ TEST_P(Civ2FertRefusal, WritesNothing)
         fixture::TempDir dir;
         const std::string in = dir.path("in.sav");
         const std::string out = dir.path(c.outName);
+        const std::string other = dir.path("other.sav");
         if (c.input != nullptr)
             fixture::writeFile(in, c.input());
+        fixture::writeFile(other, plainSave());
         const Bytes previous = {'k', 'e', 'e', 'p'};
         if (outExists)
             fixture::writeFile(out, previous);
@@ -623,11 +658,14 @@ TEST_P(Civ2FertRefusal, WritesNothing)
 
         std::vector<std::string> args;
         for (const std::string& arg : c.args)
-            args.push_back(arg == "IN" ? in : arg == "OUT" ? out : arg);
+            args.push_back(arg == "IN" ? in : arg == "OUT" ? out : arg == "OTHER" ? other : arg);
         RunResult result = civ2fert(args);
 
         EXPECT_EQ(result.status, c.status);
-        EXPECT_TRUE(contains(result.err, c.errorPart)) << result.err;
+        const std::string errorPart =
+            replaceToken(replaceToken(replaceToken(c.errorPart, "{IN}", in), "{OUT}", out), "{OTHER}", other);
+        EXPECT_TRUE(contains(result.err, "civ2fert: ")) << result.err;
+        EXPECT_TRUE(contains(result.err, errorPart)) << result.err << "\nexpected: " << errorPart;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(listDirectory(dir.root()), before);
         if (outExists) {
@@ -643,28 +681,44 @@ const std::string READABLE_VERSIONS_HINT =
 INSTANTIATE_TEST_SUITE_P(
     Cases, Civ2FertRefusal,
     ::testing::Values(
-        RefusalCase{"TruncatedFile", truncatedSave, {"refresh", "IN", "OUT"}, "out.sav", 1,
-                    "Read Error."},
+        // Files that cannot be read or do not hold what is asked for: status 1.
+        RefusalCase{"TruncatedFile", truncatedSave, {"refresh", "IN", "OUT"}, "out.sav", 1, "File: {IN} Read Error."},
         RefusalCase{"UnknownVersion", unknownVersion, {"refresh", "IN", "OUT"}, "out.sav", 1,
-                    "Unrecognized savegame/scenario version number: 41" + READABLE_VERSIONS_HINT},
+                    "{IN} Unrecognized savegame/scenario version number: 41" + READABLE_VERSIONS_HINT},
         RefusalCase{"VersionAfter51", version52, {"show", "IN", "--png", "OUT"}, "out.png", 1,
-                    "Unrecognized savegame/scenario version number: 52" + READABLE_VERSIONS_HINT},
-        RefusalCase{"MissingFile", nullptr, {"refresh", "IN", "OUT"}, "out.sav", 1, "Could not open file: "},
+                    "{IN} Unrecognized savegame/scenario version number: 52" + READABLE_VERSIONS_HINT},
+        RefusalCase{"MissingFile", nullptr, {"refresh", "IN", "OUT"}, "out.sav", 1,
+                    "civ2fert: cannot read {IN}: No such file or directory\n"},
         RefusalCase{"MapNotInFile", plainSave, {"refresh", "IN", "OUT", "--map", "3"}, "out.sav", 1,
-                    "Cannot get map, index 3 is < 0 or > 0"},
+                    "civ2fert: {IN} has only map 0; there is no map 3\n"},
+        RefusalCase{"MapNotInAGameOfTwoMaps", twoMapToT, {"show", "IN", "--map", "2", "--png", "OUT"}, "out.png", 1,
+                    "civ2fert: {IN} has maps 0 to 1; there is no map 2\n"},
+        RefusalCase{"MapNotInTheOtherFile", twoMapToT, {"show", "IN", "--map", "1", "--against", "OTHER", "--png", "OUT"},
+                    "out.png", 1, "civ2fert: {OTHER} has only map 0; there is no map 1\n"},
+        RefusalCase{"SetOnAMapNotInFile", plainSave, {"set", "IN", "OUT", "--map", "1", "--value", "0", "--tile", "0,0"},
+                    "out.sav", 1, "civ2fert: {IN} has only map 0; there is no map 1\n"},
         RefusalCase{"MapWithoutTerrainRules", fiveMapToT, {"refresh", "IN", "OUT"}, "out.sav", 1,
                     "No terrain rules for map 4 are defined."},
-        RefusalCase{"NegativeMap", plainSave, {"refresh", "IN", "OUT", "--map", "-1"}, "out.sav", 2, USAGE},
-        RefusalCase{"NonNumericMap", plainSave, {"refresh", "IN", "OUT", "--map", "one"}, "out.sav", 2, USAGE},
-        RefusalCase{"MissingOut", plainSave, {"refresh", "IN"}, "out.sav", 2, USAGE},
-        RefusalCase{"ExtraArgument", plainSave, {"refresh", "IN", "OUT", "more"}, "out.sav", 2, USAGE},
+        RefusalCase{"PictureAgainstAMissingFile", plainSave, {"show", "IN", "--png", "OUT", "--against", "nowhere"},
+                    "out.png", 1, "civ2fert: cannot read nowhere: No such file or directory\n"},
+        // Command lines that cannot be run: status 2, naming the argument.
+        RefusalCase{"NegativeMap", plainSave, {"refresh", "IN", "OUT", "--map", "-1"}, "out.sav", 2,
+                    "invalid value '-1' for --map (a map number is 0 or more)"},
+        RefusalCase{"NonNumericMap", plainSave, {"refresh", "IN", "OUT", "--map", "one"}, "out.sav", 2,
+                    "invalid value 'one' for --map (a map number is 0 or more)"},
+        RefusalCase{"HugeMap", plainSave, {"show", "IN", "--png", "OUT", "--map", "99999999999"}, "out.png", 2,
+                    "invalid value '99999999999' for --map (no file has that many maps)"},
+        RefusalCase{"MissingOut", plainSave, {"refresh", "IN"}, "out.sav", 2, "refresh needs FILE and OUT"},
+        RefusalCase{"ExtraArgument", plainSave, {"refresh", "IN", "OUT", "more"}, "out.sav", 2,
+                    "unexpected argument 'more'"},
         RefusalCase{"PictureOptionOnRefresh", plainSave, {"refresh", "IN", "OUT", "--png", "OUT"}, "out.sav", 2,
                     "unknown option '--png'"},
-        RefusalCase{"SavedGameIntoMapOnlyName", plainSave, {"refresh", "IN", "OUT"}, "out.mp", 2, USAGE},
-        RefusalCase{"PictureOfAMissingMap", plainSave, {"show", "IN", "--map", "1", "--png", "OUT"}, "out.png", 1,
-                    "Cannot get map, index 1 is < 0 or > 0"},
-        RefusalCase{"PictureAgainstAMissingFile", plainSave, {"show", "IN", "--png", "OUT", "--against", "nowhere"},
-                    "out.png", 1, "Could not open file: nowhere"}),
+        RefusalCase{"SavedGameIntoMapOnlyName", plainSave, {"refresh", "IN", "OUT"}, "out.mp", 2,
+                    "{IN} is a saved game but {OUT} is named as a map-only file (.mp)"},
+        RefusalCase{"BadScale", plainSave, {"show", "IN", "--png", "OUT", "--scale", "33"}, "out.png", 2,
+                    "invalid value '33' for --scale (expected 1 to 32)"},
+        RefusalCase{"TileOffTheMap", plainSave, {"set", "IN", "OUT", "--value", "0", "--tile", "40,0"}, "out.sav", 2,
+                    "tile 40,0 is off the map"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
@@ -679,12 +733,21 @@ TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::vector<std::string> before = listDirectory(dir.root());
 
-    for (const std::string& target : {directory, pipe, dir.path("no-such-dir/out.sav")}) {
-        SCOPED_TRACE(target);
-        RunResult result = civ2fert({"refresh", in, target});
-        EXPECT_EQ(result.status, 1);
-        EXPECT_TRUE(contains(result.err, target)) << result.err;
-        EXPECT_EQ(listDirectory(dir.root()), before);
+    const std::pair<std::string, std::string> targets[] = {
+        {directory, "not a regular file"},
+        {pipe, "not a regular file"},
+        {dir.path("no-such-dir/out.sav"), "No such file or directory"},
+    };
+    for (const auto& [target, reason] : targets) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"refresh", in, target}, std::vector<std::string>{"show", in, "--png", target}}) {
+            SCOPED_TRACE(args[0] + " into " + target);
+            RunResult result = civ2fert(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "civ2fert: cannot write " + target + ": " + reason + "\n");
+            EXPECT_EQ(listDirectory(dir.root()), before);
+        }
     }
     EXPECT_TRUE(exists(directory + "/inside"));
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
@@ -766,7 +829,7 @@ TEST(Civ2FertCommandLine, NamesAfterDoubleDashAreOperands)
 {
     RunResult result = civ2fert({"show", "--", "--help"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(contains(result.err, "Could not open file: --help")) << result.err;
+    EXPECT_EQ(result.err, "civ2fert: cannot read --help: No such file or directory\n");
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST(Civ2FertAnalyze, FailsOnlyWhenTheFileCannotBeReadAndRefusesBadCommandLines)
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");
     }
-    EXPECT_EQ(civ2fert({"analyze", missing}).err, "civ2fert: Could not open file: " + missing + "\n");
+    EXPECT_EQ(civ2fert({"analyze", missing}).err, "civ2fert: cannot read " + missing + ": No such file or directory\n");
 }
 
 } // namespace

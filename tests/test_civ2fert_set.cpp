@@ -461,7 +461,7 @@ TEST(Civ2FertSetRefusal, WritesNothing)
          1, "as a PNG picture"},
         {"missing mask", {"set", "IN", "OUT", "--value", "0", "--mask", "MASK"}, nullptr, 1, "Could not open mask"},
         {"map not in the file", {"set", "IN", "OUT", "--value", "0", "--map", "1", "--tile", "0,0"}, nullptr, 1,
-         "Cannot get map, index 1"},
+         "has only map 0; there is no map 1"},
     };
     for (const RefusalCase& c : cases) {
         for (bool outExists : {false, true}) {

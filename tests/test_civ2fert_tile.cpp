@@ -100,7 +100,7 @@ TEST(Civ2FertTile, ChecksCoordinatesAsOmbrelDoesAndPrintsNothingElse)
         {{"1", "-1"}, "Y Value: -1 is invalid"},
         {{"40", "40"}, "X Value: 40 is invalid"}, // x is checked first
         {{"3", "4"}, "Invalid x,y coordinates, x+y must be even."},
-        {{"0", "0", "--map", "1"}, "Cannot get map, index 1 is < 0 or > 0"},
+        {{"0", "0", "--map", "1"}, input + " has only map 0; there is no map 1"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.message);
@@ -114,7 +114,7 @@ TEST(Civ2FertTile, ChecksCoordinatesAsOmbrelDoesAndPrintsNothingElse)
     // Coordinates are checked only once the file is read.
     RunResult result = civ2fert({"tile", dir.path("missing.sav"), "99", "99"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "civ2fert: Could not open file: " + dir.path("missing.sav") + "\n");
+    EXPECT_EQ(result.err, "civ2fert: cannot read " + dir.path("missing.sav") + ": No such file or directory\n");
 }
 
 TEST(Civ2FertTile, UsageErrorsExitWithTwo)

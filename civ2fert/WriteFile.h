@@ -1,0 +1,18 @@
+// How civ2fert writes every file it makes: through the library's
+// replace-a-file module, with failures told in a designer's terms.
+#ifndef CIV2FERT_WRITEFILE_H
+#define CIV2FERT_WRITEFILE_H
+
+#include <functional>
+#include <string>
+
+// Gives target the content that write(temporary) writes into a temporary
+// file, as Civ2ReplaceFile::replace does: target keeps its old bytes (or
+// stays missing) on any failure, and no temporary file is left.
+// A target that cannot be created, written or replaced is reported as
+// std::runtime_error "cannot write TARGET: " + the system's reason (or
+// "not a regular file" for a directory, device or pipe); any other failure
+// of write passes through with its own message.
+void writeReplacing(const std::string& target, const std::function<void(const std::string& temporary)>& write);
+
+#endif
