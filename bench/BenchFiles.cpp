@@ -44,7 +44,7 @@ void adjustEveryTile(Civ2Map& map)
 void writeLargeGame(const std::string& path)
 {
     shell::ShellLayout layout;
-    layout.version = shell::TOT11;
+    layout.version = fixture::TOT11;
     layout.width = WIDTH;
     layout.height = HEIGHT;
     layout.seed = 77;

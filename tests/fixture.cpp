@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -19,40 +18,12 @@ void put16(Bytes& out, std::uint16_t value)
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-
 void append(Bytes& out, const Bytes& more)
 {
     out.insert(out.end(), more.begin(), more.end());
 }
 
-std::size_t transporterCountOffset(int version)
-{
-    return version == TOT10 ? 0x7420 : 0x74C8;
-}
-
 } // namespace
-
-bool isToT(int version)
-{
-    return version == TOT10 || version == TOT11 || version == TOT11_V51;
-}
-
-std::size_t headerOffset(int version, std::uint32_t transporters)
-{
-    switch (version) {
-    case CIC:
-        return 0x3478;
-    case FW:
-    case MGE:
-        return 0x3586;
-    case TOT10:
-    case TOT11:
-    case TOT11_V51:
-        return transporterCountOffset(version) + 4 + 14 * static_cast<std::size_t>(transporters);
-    default:
-        return 0;
-    }
-}
 
 Bytes build(const FileLayout& layout)
 {
@@ -64,8 +35,8 @@ Bytes build(const FileLayout& layout)
         const std::size_t header = headerOffset(layout.version, layout.transporters);
         for (std::size_t i = 0; i < header; ++i)
             out.push_back(static_cast<std::uint8_t>((i * 7 + 3) & 0xff));
-        out[10] = static_cast<std::uint8_t>(layout.version & 0xff);
-        out[11] = static_cast<std::uint8_t>(layout.version >> 8);
+        out[VERSION_OFFSET] = static_cast<std::uint8_t>(layout.version & 0xff);
+        out[VERSION_OFFSET + 1] = static_cast<std::uint8_t>(layout.version >> 8);
         if (isToT(layout.version)) {
             std::size_t at = transporterCountOffset(layout.version);
             for (int shift = 0; shift < 32; shift += 8)
@@ -86,7 +57,7 @@ Bytes build(const FileLayout& layout)
     if (mapOnly) {
         Bytes positions = layout.startPositions;
         if (positions.empty())
-            for (int i = 0; i < 84; ++i)
+            for (std::size_t i = 0; i < START_POSITIONS_SIZE; ++i)
                 positions.push_back(static_cast<std::uint8_t>(0xA0 + i));
         append(out, positions);
     }
@@ -116,7 +87,7 @@ FileLayout makeLayout(int version, int width, int height, int numMaps, int area)
     layout.locatorY = static_cast<std::uint16_t>((height + 3) / 4);
     for (int m = 0; m < numMaps; ++m) {
         MapBlocks map;
-        for (int i = 0; i < 7 * layout.area; ++i)
+        for (std::size_t i = 0; i < CIV_VIEW_BYTES_PER_TILE * layout.area; ++i)
             map.civView.push_back(static_cast<std::uint8_t>((i * 13 + m) & 0xff));
         for (int tile = 0; tile < layout.area; ++tile) {
             map.terrain.push_back(static_cast<std::uint8_t>((tile + m) % 11));         // terrain
@@ -140,9 +111,10 @@ FileLayout seaWithLand(int version, int width, int height, bool flat, const std:
     FileLayout layout = makeLayout(version, width, height);
     layout.flatEarth = flat ? 1 : 0;
     MapBlocks& map = layout.maps[0];
-    for (std::size_t tile = 0; tile < map.terrain.size() / 6; ++tile) {
-        const std::uint8_t sea[6] = {10, 0, 0, 0, 0, 0};
-        std::copy(sea, sea + 6, map.terrain.begin() + static_cast<std::ptrdiff_t>(6 * tile));
+    for (std::size_t tile = 0; tile < map.terrain.size() / TERRAIN_BYTES_PER_TILE; ++tile) {
+        const std::uint8_t sea[TERRAIN_BYTES_PER_TILE] = {10, 0, 0, 0, 0, 0};
+        std::copy(sea, sea + TERRAIN_BYTES_PER_TILE,
+                  map.terrain.begin() + static_cast<std::ptrdiff_t>(TERRAIN_BYTES_PER_TILE * tile));
     }
     for (const Tile& tile : land)
         setTerrainByte(map, width, tile.x, tile.y, 0, 1);
@@ -156,18 +128,18 @@ std::size_t tileOffset(int width, int x, int y)
 
 void setFertility(MapBlocks& map, int width, int x, int y, std::uint8_t fertility)
 {
-    std::uint8_t& byte = map.terrain.at(6 * tileOffset(width, x, y) + 5);
+    std::uint8_t& byte = map.terrain.at(TERRAIN_BYTES_PER_TILE * tileOffset(width, x, y) + FERTILITY_BYTE);
     byte = static_cast<std::uint8_t>((byte & 0xf0) | (fertility & 0x0f));
 }
 
 std::uint8_t fertilityOf(const MapBlocks& map, int width, int x, int y)
 {
-    return map.terrain.at(6 * tileOffset(width, x, y) + 5) & 0x0f;
+    return map.terrain.at(TERRAIN_BYTES_PER_TILE * tileOffset(width, x, y) + FERTILITY_BYTE) & 0x0f;
 }
 
 void setTerrainByte(MapBlocks& map, int width, int x, int y, int byteIndex, std::uint8_t value)
 {
-    map.terrain.at(6 * tileOffset(width, x, y) + static_cast<std::size_t>(byteIndex)) = value;
+    map.terrain.at(TERRAIN_BYTES_PER_TILE * tileOffset(width, x, y) + static_cast<std::size_t>(byteIndex)) = value;
 }
 
 TempDir::TempDir()

@@ -9,18 +9,11 @@
 #include <vector>
 
 #include "civ2sav.h"
+#include "fixture_layout.h"
 
 namespace fixture {
 
 using Bytes = std::vector<std::uint8_t>;
-
-const int CIC = 39;
-const int FW = 40;
-const int MGE = 44;
-const int TOT10 = 49;
-const int TOT11 = 50;
-const int TOT11_V51 = 51; // a patched ToT 1.1: the layout of version 50
-const int MAP_ONLY = 0; // no version: a ".mp" file
 
 // One map's two blocks as they stand in the file.
 struct MapBlocks {
@@ -45,12 +38,6 @@ struct FileLayout {
     Bytes postMap;                  // saved games: bytes after the last map
     Bytes trailing;                 // map-only files: bytes after the terrain block
 };
-
-// ToT versions: several maps, a transporter table, a seed after each map.
-bool isToT(int version);
-
-// The map header's position for a version (and ToT transporter count).
-std::size_t headerOffset(int version, std::uint32_t transporters = 0);
 
 // The whole file, byte by byte.
 Bytes build(const FileLayout& layout);

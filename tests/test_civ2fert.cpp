@@ -575,14 +575,16 @@ TEST(Civ2FertRefresh, ThroughASymbolicLinkReplacesTheFileItPointsTo)
 Bytes truncatedSave()
 {
     Bytes bytes = fixture::build(fixture::makeLayout(fixture::MGE, 20, 10));
-    bytes.resize(fixture::headerOffset(fixture::MGE) + 14 + 7 * 100 + 3 * 100);
+    // The file ends halfway through the terrain block of its 100 tiles.
+    bytes.resize(fixture::firstMapOffset(fixture::MGE) + fixture::CIV_VIEW_BYTES_PER_TILE * 100 +
+                 fixture::TERRAIN_BYTES_PER_TILE * 100 / 2);
     return bytes;
 }
 
 Bytes unknownVersion()
 {
     Bytes bytes = fixture::build(fixture::makeLayout(fixture::MGE, 20, 10));
-    bytes[10] = 41;
+    bytes[fixture::VERSION_OFFSET] = 41;
     return bytes;
 }
 
@@ -590,7 +592,7 @@ Bytes unknownVersion()
 Bytes version52()
 {
     Bytes bytes = fixture::build(fixture::makeLayout(fixture::TOT11_V51, 20, 10, 2));
-    bytes[10] = 52;
+    bytes[fixture::VERSION_OFFSET] = 52;
     return bytes;
 }
 

@@ -33,7 +33,7 @@ Bytes createdFile(unsigned width, unsigned height, unsigned area, unsigned locat
     Bytes out;
     for (unsigned value : {width, height, area, 0u, 1u, locatorX, locatorY})
         put16(out, value);
-    out.insert(out.end(), 84, 0xFF);
+    out.insert(out.end(), fixture::START_POSITIONS_SIZE, 0xFF);
     for (unsigned tile = 0; tile < area; ++tile)
         out.insert(out.end(), {0x0A, 0x00, 0x00, 0x00, 0x00, 0xF0});
     return out;
@@ -43,7 +43,7 @@ Bytes createdFile(unsigned width, unsigned height, unsigned area, unsigned locat
 MapBlocks newMapBlocks(int area)
 {
     MapBlocks map;
-    map.civView.assign(static_cast<std::size_t>(7 * area), 0);
+    map.civView.assign(fixture::CIV_VIEW_BYTES_PER_TILE * static_cast<std::size_t>(area), 0);
     for (int tile = 0; tile < area; ++tile)
         map.terrain.insert(map.terrain.end(), {0x0A, 0x00, 0x00, 0x00, 0x00, 0xF0});
     map.seed = 1;
@@ -123,9 +123,10 @@ TEST(CreateMP, OddDimensionsBuildOrFailCleanly)
         }
         EXPECT_EQ(game.getNumMaps(), 1);
         const Bytes written = saveAndRead(game, dir);
-        ASSERT_GE(written.size(), 98u);
+        const std::size_t terrainAt = fixture::firstMapOffset(fixture::MAP_ONLY);
+        ASSERT_GE(written.size(), terrainAt);
         const unsigned area = written[4] | (written[5] << 8);
-        EXPECT_EQ(written.size(), 98u + 6 * area);
+        EXPECT_EQ(written.size(), terrainAt + fixture::TERRAIN_BYTES_PER_TILE * area);
     }
 }
 
@@ -207,10 +208,12 @@ TEST(StartPositions, CreatedFileHoldsNoneAndWritesChangesMadeInPlace)
     positions.y[20] = 0x0056;
 
     Bytes expected = createdFile(40, 20, 400, 10, 5);
-    expected[14] = 0x34;
-    expected[15] = 0x12;
-    expected[14 + 82] = 0x56;
-    expected[14 + 83] = 0x00;
+    const std::size_t positionsAt = fixture::MAP_HEADER_SIZE;
+    const std::size_t lastY = positionsAt + fixture::START_POSITIONS_SIZE - 2;
+    expected[positionsAt] = 0x34;
+    expected[positionsAt + 1] = 0x12;
+    expected[lastY] = 0x56;
+    expected[lastY + 1] = 0x00;
     EXPECT_EQ(saveAndRead(game, dir), expected);
 }
 
@@ -223,9 +226,10 @@ TEST(StartPositions, LoadedMapOnlyFileGivesAndTakesTheWholeRecord)
 
     const Civ2SavedGame::StartPositions& loaded = game.getCivStart();
     const Bytes loadedBytes(reinterpret_cast<const std::uint8_t*>(&loaded),
-                            reinterpret_cast<const std::uint8_t*>(&loaded) + 84);
+                            reinterpret_cast<const std::uint8_t*>(&loaded) + fixture::START_POSITIONS_SIZE);
     const Bytes file = fixture::build(layout);
-    EXPECT_EQ(loadedBytes, Bytes(file.begin() + 14, file.begin() + 98));
+    const auto positionsAt = file.begin() + fixture::MAP_HEADER_SIZE;
+    EXPECT_EQ(loadedBytes, Bytes(positionsAt, positionsAt + fixture::START_POSITIONS_SIZE));
 
     Civ2SavedGame::StartPositions replacement{};
     Bytes replacementBytes;
@@ -240,7 +244,8 @@ TEST(StartPositions, LoadedMapOnlyFileGivesAndTakesTheWholeRecord)
     game.setCivStart(replacement);
 
     const Civ2SavedGame::StartPositions& now = game.getCivStart();
-    EXPECT_EQ(Bytes(reinterpret_cast<const std::uint8_t*>(&now), reinterpret_cast<const std::uint8_t*>(&now) + 84),
+    EXPECT_EQ(Bytes(reinterpret_cast<const std::uint8_t*>(&now),
+                    reinterpret_cast<const std::uint8_t*>(&now) + fixture::START_POSITIONS_SIZE),
               replacementBytes);
     layout.startPositions = replacementBytes;
     EXPECT_EQ(saveAndRead(game, dir), fixture::build(layout));

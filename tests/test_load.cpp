@@ -143,7 +143,9 @@ TEST(LoadTest, MapOnlyFilesOfAnyCaseLoadWithoutViews)
 
         const Bytes file = fixture::build(layout);
         const auto* positions = reinterpret_cast<const std::uint8_t*>(&game.getCivStart());
-        EXPECT_EQ(Bytes(file.begin() + 14, file.begin() + 98), Bytes(positions, positions + 84));
+        const auto positionsAt = file.begin() + fixture::MAP_HEADER_SIZE;
+        EXPECT_EQ(Bytes(positionsAt, positionsAt + fixture::START_POSITIONS_SIZE),
+                  Bytes(positions, positions + fixture::START_POSITIONS_SIZE));
     }
 }
 
@@ -296,8 +298,8 @@ TEST(LoadFailureTest, UnknownVersionsAreRefusedWithTheirNumber)
     for (int version : {0, 1, 38, 41, 42, 43, 45, 46, 47, 48, 51, 52, 0x2700, 0x3300, 0xffff}) {
         FileLayout layout = fixture::makeLayout(fixture::MGE, WIDTH, HEIGHT);
         Bytes bytes = fixture::build(layout);
-        bytes[10] = static_cast<std::uint8_t>(version & 0xff);
-        bytes[11] = static_cast<std::uint8_t>(version >> 8);
+        bytes[fixture::VERSION_OFFSET] = static_cast<std::uint8_t>(version & 0xff);
+        bytes[fixture::VERSION_OFFSET + 1] = static_cast<std::uint8_t>(version >> 8);
         const std::string path = dir.path("game.sav");
         fixture::writeFile(path, bytes);
         for (bool acceptVersion51 : {false, true}) {
@@ -362,15 +364,16 @@ std::string truncationMessage(const FileLayout& layout, std::size_t length)
     const std::size_t header = fixture::headerOffset(layout.version, layout.transporters);
     if (length < header)
         return "Error reading pre-Map data from file.";
-    std::size_t at = header + 14 + (tot ? 2 : 0) + (mapOnly ? 84 : 0);
+    std::size_t at = fixture::firstMapOffset(layout.version, layout.transporters);
     if (length < at)
         return "Read error.";
     for (const fixture::MapBlocks& map : layout.maps) {
-        at += (mapOnly ? 0 : 7 * map.terrain.size() / 6) + map.terrain.size();
+        const std::size_t tiles = map.terrain.size() / fixture::TERRAIN_BYTES_PER_TILE;
+        at += (mapOnly ? 0 : fixture::CIV_VIEW_BYTES_PER_TILE * tiles) + map.terrain.size();
         if (length < at)
             return "Read Error.";
         if (tot) {
-            at += 2;
+            at += fixture::MAP_SEED_SIZE;
             if (length < at)
                 return "Read error.";
         }
@@ -398,8 +401,8 @@ TEST(LoadFailureTest, TruncatedFilesOfEveryVersion)
 
         std::vector<std::size_t> lengths = {0, 1, 10, 11, 12, 100, header - 1};
         if (isToT(c.version)) {
-            const std::size_t count = header - 4 - 14 * c.transporters;
-            for (std::size_t length : {count, count + 3, count + 4})
+            const std::size_t count = fixture::transporterCountOffset(c.version);
+            for (std::size_t length : {count, count + 3, count + fixture::TRANSPORTER_COUNT_SIZE})
                 lengths.push_back(length);
         }
         const std::size_t mapsEnd = whole.size() - layout.postMap.size() - layout.trailing.size();
@@ -472,7 +475,7 @@ TEST(LoadFailureTest, TransporterCountBeyondTheFile)
         for (std::uint32_t count : {0xFFFFFFFFu, 0x80000000u, 0x12492493u, 0x10000000u, 1000u}) {
             SCOPED_TRACE(std::to_string(version) + ": " + std::to_string(count));
             Bytes bytes = fixture::build(fixture::makeLayout(version, WIDTH, HEIGHT, 2));
-            std::size_t at = version == fixture::TOT10 ? 0x7420 : 0x74C8;
+            std::size_t at = fixture::transporterCountOffset(version);
             for (int shift = 0; shift < 32; shift += 8)
                 bytes[at++] = static_cast<std::uint8_t>(count >> shift);
             const std::string path = dir.path("game.sav");

@@ -134,8 +134,8 @@ fixture::Bytes claimOnly(const fixture::FileLayout& layout)
     fixture::FileLayout small = layout;
     small.transporters = 0;
     fixture::Bytes bytes = fixture::build(small);
-    const std::size_t countAt = layout.version == fixture::TOT10 ? 0x7420 : 0x74C8;
-    for (int i = 0; i < 4; ++i)
+    const std::size_t countAt = fixture::transporterCountOffset(layout.version);
+    for (std::size_t i = 0; i < fixture::TRANSPORTER_COUNT_SIZE; ++i)
         bytes[countAt + i] = 0xff;
     return bytes;
 }

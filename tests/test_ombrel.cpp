@@ -35,11 +35,6 @@ std::string fertilityLine(int value)
     return std::string("Fertility is: ") + digits[value] + "\n";
 }
 
-bool isToT(int version)
-{
-    return version == fixture::TOT10 || version == fixture::TOT11;
-}
-
 // An MGE game of 8 x 4 whose tile (x, y) has fertility (x / 2 + 4y) & 15.
 class OmbrelTest : public ::testing::Test {
 protected:
@@ -210,8 +205,8 @@ TEST(OmbrelFilesTest, TruncatedFilesOfEveryVersionFailWithAMessage)
 {
     fixture::TempDir dir;
     for (int version : {fixture::CIC, fixture::FW, fixture::MGE, fixture::TOT10, fixture::TOT11, fixture::MAP_ONLY}) {
-        FileLayout layout = fixture::makeLayout(version, 8, 4, isToT(version) ? 2 : 1);
-        layout.transporters = isToT(version) ? 3 : 0;
+        FileLayout layout = fixture::makeLayout(version, 8, 4, fixture::isToT(version) ? 2 : 1);
+        layout.transporters = fixture::isToT(version) ? 3 : 0;
         const Bytes whole = fixture::build(layout);
         const std::size_t header = fixture::headerOffset(version, layout.transporters);
         const std::size_t mapsEnd = whole.size() - layout.postMap.size();
@@ -240,8 +235,8 @@ TEST(OmbrelFilesTest, RandomFilesFailWithAMessage)
             for (std::uint8_t& byte : bytes)
                 byte = static_cast<std::uint8_t>(random());
             if (version > 0 && size >= 12) {
-                bytes[10] = static_cast<std::uint8_t>(version);
-                bytes[11] = 0;
+                bytes[fixture::VERSION_OFFSET] = static_cast<std::uint8_t>(version);
+                bytes[fixture::VERSION_OFFSET + 1] = 0;
             }
             SCOPED_TRACE(std::to_string(version) + ", " + std::to_string(size) + " bytes");
             const std::string path = dir.path(version == fixture::MAP_ONLY ? "random.mp" : "random.sav");

@@ -320,10 +320,12 @@ TEST(SaveFailure, WriteFailingMidwayGivesTheMessageOfItsBlock)
     // ToT 1.0, 20 x 10, no transporters, two maps: where each block starts.
     const std::size_t header = fixture::headerOffset(fixture::TOT10);
     const std::size_t area = 100;
-    const std::size_t firstMap = header + 16;
-    const std::size_t firstSeed = firstMap + 13 * area;
-    const std::size_t secondMapTerrain = firstSeed + 2 + 7 * area;
-    const std::size_t postMap = firstSeed + 2 + 13 * area + 2;
+    const std::size_t viewBlock = fixture::CIV_VIEW_BYTES_PER_TILE * area;
+    const std::size_t mapBlocks = viewBlock + fixture::TERRAIN_BYTES_PER_TILE * area;
+    const std::size_t firstMap = fixture::firstMapOffset(fixture::TOT10);
+    const std::size_t firstSeed = firstMap + mapBlocks;
+    const std::size_t secondMapTerrain = firstSeed + fixture::MAP_SEED_SIZE + viewBlock;
+    const std::size_t postMap = firstSeed + fixture::MAP_SEED_SIZE + mapBlocks + fixture::MAP_SEED_SIZE;
     struct Case {
         std::size_t limit;
         std::string message;

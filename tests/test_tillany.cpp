@@ -85,8 +85,8 @@ std::string substitute(std::string text, const std::string& first, const std::st
 fixture::Bytes unknownVersion()
 {
     fixture::Bytes bytes = fixture::build(plainLayout(fixture::MGE, 20, 10));
-    bytes[10] = 41;
-    bytes[11] = 0;
+    bytes[fixture::VERSION_OFFSET] = 41;
+    bytes[fixture::VERSION_OFFSET + 1] = 0;
     return bytes;
 }
 

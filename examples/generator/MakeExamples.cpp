@@ -222,11 +222,11 @@ void writeAll(const std::string& dir)
 {
     writeMapOnly(dir + "/world.mp", false);
     writeMapOnly(dir + "/world-city.mp", true);
-    writeSavedGame(dir + "/world-cic.sav", shell::CIC, 1, 0);
-    writeSavedGame(dir + "/world-fw.sav", shell::FW, 1, 0);
-    writeSavedGame(dir + "/world-mge.sav", shell::MGE, 1, 0);
-    writeSavedGame(dir + "/world-tot10.sav", shell::TOT10, 2, 2);
-    writeSavedGame(dir + "/world-tot11.sav", shell::TOT11, 3, 3);
+    writeSavedGame(dir + "/world-cic.sav", fixture::CIC, 1, 0);
+    writeSavedGame(dir + "/world-fw.sav", fixture::FW, 1, 0);
+    writeSavedGame(dir + "/world-mge.sav", fixture::MGE, 1, 0);
+    writeSavedGame(dir + "/world-tot10.sav", fixture::TOT10, 2, 2);
+    writeSavedGame(dir + "/world-tot11.sav", fixture::TOT11, 3, 3);
 }
 
 } // namespace

@@ -10,16 +10,12 @@
 #include <cstdint>
 #include <string>
 
+#include "fixture_layout.h"
+
 namespace shell {
 
-const std::uint16_t CIC = 39;
-const std::uint16_t FW = 40;
-const std::uint16_t MGE = 44;
-const std::uint16_t TOT10 = 49;
-const std::uint16_t TOT11 = 50;
-
 struct ShellLayout {
-    std::uint16_t version = MGE;
+    std::uint16_t version = fixture::MGE; // a saved-game version of fixture_layout.h
     std::uint16_t width = 0;        // x dimension: two columns per tile
     std::uint16_t height = 0;       // y dimension: rows
     std::uint16_t seed = 1;         // the header's map seed
@@ -27,8 +23,9 @@ struct ShellLayout {
     std::uint32_t transporters = 0; // ToT only: records before the header
 };
 
-// Writes the file; throws std::runtime_error when the layout cannot be held
-// by the file format or the file cannot be written.
+// Writes the file; throws std::runtime_error when the version has no
+// saved-game layout, the layout cannot be held by the file format, or the
+// file cannot be written.
 void writeShell(const std::string& path, const ShellLayout& layout);
 
 } // namespace shell

@@ -9,6 +9,7 @@
 
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "fixture_layout.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -84,7 +85,8 @@ bool loadAndUse(Civ2SavedGame& game, const std::string& path, const Civ2SavedGam
 
 bool holdsVersion51(const std::uint8_t* data, std::size_t size)
 {
-    return size >= 12 && data[10] == 51 && data[11] == 0;
+    return size >= fixture::VERSION_OFFSET + 2 && data[fixture::VERSION_OFFSET] == fixture::TOT11_V51 &&
+           data[fixture::VERSION_OFFSET + 1] == 0;
 }
 
 } // namespace

@@ -13,21 +13,14 @@
 
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "fixture_layout.h"
 #include "fuzz_support.h"
 
 namespace {
 
-const std::size_t VERSION_POSITION = 10;
-const std::size_t HEADER_SIZE = 14;
-const std::size_t START_POSITIONS_SIZE = 84;
-const std::size_t TILE_SIZE = 6;
-const std::size_t CIV_VIEW_PLANES = 7;
-const std::size_t FERTILITY_BYTE = 5;
-
-bool isToT(unsigned version)
-{
-    return version == 49 || version == 50 || version == 51;
-}
+using fixture::CIV_VIEW_BYTES_PER_TILE;
+using fixture::FERTILITY_BYTE;
+using fixture::TERRAIN_BYTES_PER_TILE;
 
 unsigned read16(const std::uint8_t* data, std::size_t at)
 {
@@ -51,26 +44,20 @@ struct Layout {
 Layout layoutOf(const std::uint8_t* data, bool mapOnly)
 {
     Layout layout;
-    std::size_t header = 0;
-    bool tot = false;
+    int version = fixture::MAP_ONLY;
+    std::uint32_t transporters = 0;
     if (!mapOnly) {
-        const unsigned version = read16(data, VERSION_POSITION);
-        tot = isToT(version);
-        if (version == 39)
-            header = 0x3478;
-        else if (version == 40 || version == 44)
-            header = 0x3586;
-        else {
-            const std::size_t countAt = version == 49 ? 0x7420 : 0x74C8;
-            header = countAt + 4 + 14 * static_cast<std::size_t>(read32(data, countAt));
-        }
+        version = static_cast<int>(read16(data, fixture::VERSION_OFFSET));
+        if (fixture::isToT(version))
+            transporters = static_cast<std::uint32_t>(read32(data, fixture::transporterCountOffset(version)));
     }
+    const std::size_t header = fixture::headerOffset(version, transporters);
     layout.width = static_cast<int>(read16(data, header));
     layout.area = read16(data, header + 4);
-    const std::size_t mapsStart = header + HEADER_SIZE + (tot ? 2 : 0) + (mapOnly ? START_POSITIONS_SIZE : 0);
-    const std::size_t viewBlock = mapOnly ? 0 : CIV_VIEW_PLANES * layout.area;
-    layout.firstTerrain = mapsStart + viewBlock;
-    layout.mapStride = viewBlock + TILE_SIZE * layout.area + (tot ? 2 : 0);
+    const std::size_t viewBlock = mapOnly ? 0 : CIV_VIEW_BYTES_PER_TILE * layout.area;
+    layout.firstTerrain = fixture::firstMapOffset(version, transporters) + viewBlock;
+    layout.mapStride = viewBlock + TERRAIN_BYTES_PER_TILE * layout.area +
+                       (fixture::isToT(version) ? fixture::MAP_SEED_SIZE : 0);
     return layout;
 }
 
@@ -114,7 +101,7 @@ void checkAgainstInput(Civ2Map& map, const std::uint8_t* data, const Layout& lay
             const long long offset = x / 2 + rowStart;
             if (offset >= static_cast<long long>(layout.area))
                 break;
-            const int expected = data[terrain + TILE_SIZE * static_cast<std::size_t>(offset) + FERTILITY_BYTE] & 0x0f;
+            const int expected = data[terrain + TERRAIN_BYTES_PER_TILE * static_cast<std::size_t>(offset) + FERTILITY_BYTE] & 0x0f;
             const int probed = map.getFertility(x, y);
             if (probed != expected)
                 fuzz::fail("map " + std::to_string(mapIndex) + " tile (" + std::to_string(x) + ", " +
@@ -142,7 +129,7 @@ void roundTrip(const std::uint8_t* data, std::size_t size, const std::string& in
     }
     const fuzz::Bytes written = fuzz::readFile(outputPath);
     if (mapOnly) {
-        const std::size_t expectedSize = HEADER_SIZE + START_POSITIONS_SIZE + TILE_SIZE * layout.area;
+        const std::size_t expectedSize = fixture::firstMapOffset(fixture::MAP_ONLY) + TERRAIN_BYTES_PER_TILE * layout.area;
         if (written.size() != expectedSize || !std::equal(written.begin(), written.end(), data))
             fuzz::fail("a map-only file did not save as the first " + std::to_string(expectedSize) +
                        " bytes of its input (wrote " + std::to_string(written.size()) + ")");

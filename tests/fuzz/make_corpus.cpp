@@ -77,7 +77,7 @@ std::vector<Seed> brokenFiles()
     using namespace fixture;
     Bytes unknownVersion = build(makeLayout(MGE, 4, 2));
     unknownVersion.resize(16);
-    unknownVersion[10] = 41;
+    unknownVersion[VERSION_OFFSET] = 41;
     return {
         {"short", Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
         {"version_41", unknownVersion},

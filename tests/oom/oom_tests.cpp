@@ -297,7 +297,8 @@ TEST(HostileHeaders, AllocateLittle)
     const std::string hugeDimensions = fixture::writeLayout(dir, "huge.sav", huge);
 
     Bytes tot = fixture::build(fixture::makeLayout(fixture::TOT11, 8, 4, 2));
-    for (std::size_t at = 0x74C8; at < 0x74C8 + 4; ++at)
+    const std::size_t countAt = fixture::transporterCountOffset(fixture::TOT11);
+    for (std::size_t at = countAt; at < countAt + fixture::TRANSPORTER_COUNT_SIZE; ++at)
         tot[at] = 0xff;
     const std::string transporters = dir.path("transporters.sav");
     fixture::writeFile(transporters, tot);
@@ -306,7 +307,7 @@ TEST(HostileHeaders, AllocateLittle)
     // built one at a time as the file delivers them.
     FileLayout oneMap = fixture::makeLayout(fixture::TOT10, 8, 4, 1);
     Bytes manyMaps = fixture::build(oneMap);
-    const std::size_t secondaryCount = fixture::headerOffset(fixture::TOT10) + 14;
+    const std::size_t secondaryCount = fixture::headerOffset(fixture::TOT10) + fixture::MAP_HEADER_SIZE;
     manyMaps[secondaryCount] = 0xff;
     manyMaps[secondaryCount + 1] = 0xff;
     const std::string secondaryMaps = dir.path("maps.sav");
