@@ -13,6 +13,7 @@
 #include "BenchFiles.h"
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 
 namespace {
 
@@ -76,9 +77,7 @@ void BM_ProbeEveryTile(benchmark::State& state)
         unsigned total = 0;
         for (int index = 0; index < game.getNumMaps(); ++index) {
             const Civ2Map& map = *game.getMap(index);
-            for (int y = 0; y < game.getHeight(); ++y)
-                for (int x = y % 2; x < game.getWidth(); x += 2)
-                    total += map.getFertility(x, y);
+            Civ2WholeMap::forEachTile(map, [&](int x, int y) { total += map.getFertility(x, y); });
         }
         benchmark::DoNotOptimize(total);
     }
@@ -93,10 +92,10 @@ int countDifferences(Civ2SavedGame& first, Civ2SavedGame& second)
     const Civ2Map& firstMap = *first.getMap(0);
     const Civ2Map& secondMap = *second.getMap(0);
     int differences = 0;
-    for (int y = 0; y < first.getHeight(); ++y)
-        for (int x = y % 2; x < second.getWidth(); x += 2)
-            if (firstMap.getFertility(x, y) != secondMap.getFertility(x, y))
-                ++differences;
+    Civ2WholeMap::forEachTile(second.getWidth(), first.getHeight(), [&](int x, int y) {
+        if (firstMap.getFertility(x, y) != secondMap.getFertility(x, y))
+            ++differences;
+    });
     return differences;
 }
 

@@ -7,6 +7,7 @@
 
 #include "civ2analysis.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 #include "fixture.h"
 
 namespace {
@@ -70,9 +71,7 @@ FileLayout islands(int count)
 FileLayout lakes(int count)
 {
     FileLayout layout = fixture::seaWithLand(fixture::MAP_ONLY, 32, 32, true, {});
-    for (int y = 0; y < 32; ++y)
-        for (int x = y % 2; x < 32; x += 2)
-            fixture::setTerrainByte(layout.maps[0], 32, x, y, 0, 2);
+    Civ2WholeMap::forEachTile(32, 32, [&](int x, int y) { fixture::setTerrainByte(layout.maps[0], 32, x, y, 0, 2); });
     for (int i = 0; i < count; ++i)
         fixture::setTerrainByte(layout.maps[0], 32, (i % 8) * 4, (i / 8) * 4, 0, 10);
     return layout;

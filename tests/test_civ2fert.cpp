@@ -20,6 +20,7 @@
 #include "FertilityColours.h"
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 #include "fixture.h"
 #include "run_program.h"
 
@@ -64,14 +65,7 @@ bool exists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
-// Calls visit(x, y) for every tile of a width x height map.
-template <class Visit>
-void forEachTile(int width, int height, Visit visit)
-{
-    for (int y = 0; y < height; ++y)
-        for (int x = y % 2; x < width; x += 2)
-            visit(x, y);
-}
+using Civ2WholeMap::forEachTile;
 
 // ---------------------------------------------------------------------------
 // Pictures

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "civ2wholemap.h"
 #include "fixture.h"
 #include "run_program.h"
 
@@ -55,13 +56,7 @@ std::vector<std::string> listDirectory(const std::string& dir)
     return names;
 }
 
-template <class Visit>
-void forEachTile(int width, int height, Visit visit)
-{
-    for (int y = 0; y < height; ++y)
-        for (int x = y % 2; x < width; x += 2)
-            visit(x, y);
-}
+using Civ2WholeMap::forEachTile;
 
 TileSet tilesWhere(const std::function<bool(int x, int y)>& wanted)
 {

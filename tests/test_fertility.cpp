@@ -8,6 +8,7 @@
 #include "civ2map.h"
 #include "civ2rules.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 
 namespace {
 
@@ -19,11 +20,10 @@ struct TestMap {
     Civ2Map map;
     explicit TestMap(Civ2TerrainType fill, int mapIndex = 0) : map(20, 20, 200, false, mapIndex, true, rules)
     {
-        for (int y = 0; y < 20; ++y)
-            for (int x = y % 2; x < 20; x += 2) {
-                map.setTerrainType(x, y, fill);
-                map.setOwnership(x, y, OWNER);
-            }
+        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+            map.setTerrainType(x, y, fill);
+            map.setOwnership(x, y, OWNER);
+        });
     }
 };
 
@@ -154,18 +154,16 @@ TEST(Fertility, RatingEveryTileOfAGeneratedMap)
     const Civ2TerrainType stripes[7] = {OCEAN, GRASSLAND, GRASSLAND, HILLS, SWAMP, GRASSLAND, GRASSLAND};
     Civ2Rules rules;
     Civ2Map map(20, 20, 200, false, 0, true, rules);
-    for (int y = 0; y < 20; ++y)
-        for (int x = y % 2; x < 20; x += 2) {
-            map.setTerrainType(x, y, stripes[y % 7]);
-            map.setOwnership(x, y, static_cast<Civ2Map::Civilization>((x + y) % 16));
-        }
-    for (int y = 0; y < 20; ++y)
-        for (int x = y % 2; x < 20; x += 2) {
-            map.calcFertility(x, y);
-            EXPECT_GE(map.getFertility(x, y), 8);
-            EXPECT_LE(map.getFertility(x, y), 15);
-            EXPECT_EQ(map.getOwnership(x, y), (x + y) % 16);
-        }
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+        map.setTerrainType(x, y, stripes[y % 7]);
+        map.setOwnership(x, y, static_cast<Civ2Map::Civilization>((x + y) % 16));
+    });
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+        map.calcFertility(x, y);
+        EXPECT_GE(map.getFertility(x, y), 8);
+        EXPECT_LE(map.getFertility(x, y), 15);
+        EXPECT_EQ(map.getOwnership(x, y), (x + y) % 16);
+    });
 
     // (0, 0), ocean, the corner: 7 tiles. Self: ocean. Inner: (2, 0) ocean,
     // (1, 1) and (0, 2) grassland, no shield: food 1 + g + g = 6.3333335.

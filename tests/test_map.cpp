@@ -12,6 +12,7 @@
 
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 #include "fixture.h"
 
 namespace {
@@ -69,22 +70,20 @@ TEST_F(MapTest, NewMapHoldsDefaultTiles)
     EXPECT_FALSE(map.isFlat());
     EXPECT_EQ(1, map.getSeed());
 
-    for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = y % 2; x < WIDTH; x += 2) {
-            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-            EXPECT_EQ(OCEAN, map.getTerrainType(x, y));
-            EXPECT_FALSE(map.isRiver(x, y));
-            EXPECT_FALSE(map.isResourceHidden(x, y));
-            EXPECT_EQ(0, map.getImprovements(x, y).getByte());
-            EXPECT_EQ(Civ2Map::RED, map.getCityRadius(x, y));
-            EXPECT_EQ(0, map.getBodyCounter(x, y));
-            EXPECT_EQ(0, map.getVisibility(x, y).getByte());
-            EXPECT_EQ(0, map.getFertility(x, y));
-            EXPECT_EQ(15, map.getOwnership(x, y));
-            for (int civ = Civ2Map::WHITE; civ <= Civ2Map::PURPLE; ++civ)
-                EXPECT_EQ(0, map.getCivView(x, y, static_cast<Civ2Map::Civilization>(civ)).getByte());
-        }
-    }
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_EQ(OCEAN, map.getTerrainType(x, y));
+        EXPECT_FALSE(map.isRiver(x, y));
+        EXPECT_FALSE(map.isResourceHidden(x, y));
+        EXPECT_EQ(0, map.getImprovements(x, y).getByte());
+        EXPECT_EQ(Civ2Map::RED, map.getCityRadius(x, y));
+        EXPECT_EQ(0, map.getBodyCounter(x, y));
+        EXPECT_EQ(0, map.getVisibility(x, y).getByte());
+        EXPECT_EQ(0, map.getFertility(x, y));
+        EXPECT_EQ(15, map.getOwnership(x, y));
+        for (int civ = Civ2Map::WHITE; civ <= Civ2Map::PURPLE; ++civ)
+            EXPECT_EQ(0, map.getCivView(x, y, static_cast<Civ2Map::Civilization>(civ)).getByte());
+    });
     Bytes record("\x0a\x00\x00\x00\x00\xf0", 6);
     Bytes expected;
     for (int tile = 0; tile < AREA; ++tile)

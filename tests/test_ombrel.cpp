@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "civ2wholemap.h"
 #include "fixture.h"
 #include "run_program.h"
 
@@ -180,13 +181,11 @@ TEST(OmbrelFilesTest, EveryTileOfEveryVersion)
         FileLayout layout = fixture::makeLayout(c.version, width, height, c.numMaps);
         layout.transporters = c.transporters;
         const std::string path = fixture::writeLayout(dir, c.fileName, layout);
-        for (int y = 0; y < height; ++y) {
-            for (int x = y % 2; x < width; x += 2) {
-                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(x) + "," + std::to_string(y));
-                const int stored = fixture::fertilityOf(layout.maps[0], width, x, y);
-                expectRun(ombrel({path, std::to_string(x), std::to_string(y)}), fertilityLine(stored), 0);
-            }
-        }
+        Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(x) + "," + std::to_string(y));
+            const int stored = fixture::fertilityOf(layout.maps[0], width, x, y);
+            expectRun(ombrel({path, std::to_string(x), std::to_string(y)}), fertilityLine(stored), 0);
+        });
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "civ2map.h"
 #include "civ2rules.h"
+#include "civ2wholemap.h"
 
 // Counts every allocation of the test program, so that a test can tell
 // whether the walk allocates. Kept out of line: inlined into each other's
@@ -311,14 +312,13 @@ TEST(RingWalkEnd, WalksOnSmallMapsEndAndFlatOnesMissNoTile)
                             continue;
                         // Every tile of a ring below the one the walk stopped in was visited once.
                         const int stoppedIn = gaveUp ? INT_MAX : ring.getDistance();
-                        for (int y = 0; y < height; ++y)
-                            for (int x = y % 2; x < width; x += 2) {
-                                if (ringNumber(x - cx, y - cy) >= stoppedIn)
-                                    continue;
-                                const bool due = onMap(width, height, flat, x, y) && !(x == cx && y == cy);
-                                EXPECT_EQ(visits[static_cast<std::size_t>(y * width + x)], due ? 1 : 0)
-                                    << where << ": tile (" << x << ", " << y << ")";
-                            }
+                        Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
+                            if (ringNumber(x - cx, y - cy) >= stoppedIn)
+                                return;
+                            const bool due = onMap(width, height, flat, x, y) && !(x == cx && y == cy);
+                            EXPECT_EQ(visits[static_cast<std::size_t>(y * width + x)], due ? 1 : 0)
+                                << where << ": tile (" << x << ", " << y << ")";
+                        });
                     }
             }
 }

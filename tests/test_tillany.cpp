@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "civ2wholemap.h"
 #include "fixture.h"
 #include "run_program.h"
 
@@ -226,9 +227,9 @@ TEST(Tillany, ComparesEveryTileOnceOnEqualMaps)
     FileLayout before = plainLayout(fixture::TOT10, 6, 4);
     before.transporters = 2;
     FileLayout after = plainLayout(fixture::MGE, 6, 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = y % 2; x < 6; x += 2)
-            fixture::setFertility(after.maps[0], 6, x, y, static_cast<std::uint8_t>(1 + x + y));
+    Civ2WholeMap::forEachTile(6, 4, [&](int x, int y) {
+        fixture::setFertility(after.maps[0], 6, x, y, static_cast<std::uint8_t>(1 + x + y));
+    });
 
     fixture::RunResult result = fixture::runProgram(
         TILLANY_PATH, {fixture::writeLayout(dir, "before.sav", before), fixture::writeLayout(dir, "after.sav", after)});

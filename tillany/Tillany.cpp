@@ -10,6 +10,7 @@
 #include "MorvelUtil.h"
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 
 namespace {
 
@@ -72,17 +73,15 @@ int run(int argc, char** argv)
         // width; each lookup goes through its own map's coordinates, so a
         // position outside either map ends the run with the lookup's message.
         int differences = 0;
-        for (int y = 0; y < first.getHeight(); ++y) {
-            for (int x = y % 2; x < second.getWidth(); x += 2) {
-                const unsigned char before = firstMap->getFertility(x, y);
-                const unsigned char after = secondMap->getFertility(x, y);
-                if (before != after) {
-                    ++differences;
-                    std::cout << x << "," << y << " " << static_cast<unsigned>(before) << ","
-                              << static_cast<unsigned>(after) << std::endl;
-                }
+        Civ2WholeMap::forEachTile(second.getWidth(), first.getHeight(), [&](int x, int y) {
+            const unsigned char before = firstMap->getFertility(x, y);
+            const unsigned char after = secondMap->getFertility(x, y);
+            if (before != after) {
+                ++differences;
+                std::cout << x << "," << y << " " << static_cast<unsigned>(before) << ","
+                          << static_cast<unsigned>(after) << std::endl;
             }
-        }
+        });
         std::cout << differences << " differences found." << std::endl;
     } catch (const std::exception& error) {
         printErrorMessage(error.what());
