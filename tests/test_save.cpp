@@ -231,12 +231,15 @@ TEST(SaveFailure, SeveralMapsUnderANonToTVersionLeaveTheFileAlone)
     Bytes truncatedMge = fixture::build(fixture::makeLayout(fixture::MGE, 20, 10));
     truncatedMge.resize(100);
     const Bytes version51 = fixture::build(fixture::makeLayout(fixture::TOT11_V51, 20, 10, 3));
-    for (int loaded : {fixture::TOT11, fixture::TOT11_V51}) {
+    const std::pair<int, int> loadedGames[] = {
+        {fixture::TOT11, 2}, {fixture::TOT11, 3}, {fixture::TOT11_V51, 2}, {fixture::TOT11_V51, 3}};
+    for (const auto& [loaded, maps] : loadedGames) {
         for (const Bytes& failing : {truncatedMge, version51}) {
-            SCOPED_TRACE(std::to_string(loaded) + ", then a file of " + std::to_string(failing.size()) + " bytes");
+            SCOPED_TRACE(std::to_string(loaded) + " with " + std::to_string(maps) + " maps, then a file of " +
+                         std::to_string(failing.size()) + " bytes");
             fixture::TempDir dir;
             Civ2SavedGame game;
-            loadLayout(game, dir, fixture::makeLayout(loaded, 20, 10, 3));
+            loadLayout(game, dir, fixture::makeLayout(loaded, 20, 10, maps));
             fixture::writeFile(dir.path("failing.sav"), failing);
             EXPECT_THROW(game.load(dir.path("failing.sav")), std::runtime_error);
             const std::string existing = dir.path("existing.sav");
