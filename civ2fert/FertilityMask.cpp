@@ -1,141 +1,66 @@
 #include "FertilityMask.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
 #include "CommandLine.h"
 #include "FertilityPicture.h"
+#include "PngCodec.h"
 #include "civ2wholemap.h"
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// PNG input through libpng. libpng reports failures by longjmp; the frames
-// that call setjmp hold nothing with a destructor, so the jump skips nothing
-// that needs cleaning up. Everything that owns memory lives in PngReader.
+// PNG input.
 
 // One decoded row: 3 bytes a pixel, red, green, blue.
 using RowVisitor = std::function<void(long py, const unsigned char* rgb)>;
 using SizeCheck = std::function<void(long width, long height)>;
 
-struct PngReader {
-    explicit PngReader(const std::string& fileName) : file(std::fopen(fileName.c_str(), "rb"))
-    {
-        if (file == nullptr)
-            throw std::runtime_error("Could not open mask: " + fileName);
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning);
-        if (png != nullptr)
-            info = png_create_info_struct(png);
-    }
-    ~PngReader()
-    {
-        if (png != nullptr)
-            png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
-        std::fclose(file);
-    }
-    PngReader(const PngReader&) = delete;
-    PngReader& operator=(const PngReader&) = delete;
-
-    // libpng's message, kept in a plain buffer: nothing may allocate or
-    // throw while libpng is on the stack.
-    static void onError(png_structp png, png_const_charp message)
-    {
-        auto* reader = static_cast<PngReader*>(png_get_error_ptr(png));
-        if (reader != nullptr && message != nullptr) {
-            std::strncpy(reader->error, message, sizeof reader->error - 1);
-            reader->error[sizeof reader->error - 1] = '\0';
-        }
-        png_longjmp(png, 1);
-    }
-    static void onWarning(png_structp, png_const_charp) {}
-
-    std::FILE* file;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    char error[200] = {};
-};
-
-// Reads the header and asks libpng for 8-bit RGB rows whatever the file
-// holds: palettes and grey expanded, 16-bit channels cut, alpha dropped.
-bool readHeader(PngReader& reader, png_uint_32* width, png_uint_32* height, int* passes)
+std::vector<unsigned char> readWholeFile(const std::string& fileName)
 {
-    if (setjmp(png_jmpbuf(reader.png)))
-        return false;
-    png_init_io(reader.png, reader.file);
-    png_read_info(reader.png, reader.info);
-    png_set_expand(reader.png);
-    png_set_strip_16(reader.png);
-    png_set_strip_alpha(reader.png);
-    png_set_gray_to_rgb(reader.png);
-    *passes = png_set_interlace_handling(reader.png);
-    png_read_update_info(reader.png, reader.info);
-    *width = png_get_image_width(reader.png, reader.info);
-    *height = png_get_image_height(reader.png, reader.info);
-    return true;
-}
-
-bool readNextRow(PngReader& reader, unsigned char* row)
-{
-    if (setjmp(png_jmpbuf(reader.png)))
-        return false;
-    png_read_row(reader.png, row, nullptr);
-    return true;
-}
-
-bool readAllRows(PngReader& reader, unsigned char** rows)
-{
-    if (setjmp(png_jmpbuf(reader.png)))
-        return false;
-    png_read_image(reader.png, rows);
-    return true;
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("Could not open mask: " + fileName);
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad())
+        throw std::runtime_error("Could not read mask " + fileName + " as a PNG picture: read error");
+    return bytes;
 }
 
 // Reads the PNG file fileName: calls checkSize with its size, which throws
-// to refuse it, then visit for every row from the top. Plain pictures are
-// read a row at a time; an interlaced one is only complete after its last
-// pass, so it is read whole. Throws std::runtime_error when the file cannot
-// be opened or is not a complete PNG picture.
+// to refuse it, then visit for every row from the top. Throws
+// std::runtime_error when the file cannot be opened or is not a complete PNG
+// picture.
 void readPngRows(const std::string& fileName, const SizeCheck& checkSize, const RowVisitor& visit)
 {
-    PngReader reader(fileName);
-    auto broken = [&]() {
-        return std::runtime_error("Could not read mask " + fileName + " as a PNG picture: " +
-                                  (reader.error[0] != '\0' ? reader.error : "libpng failed"));
+    const std::vector<unsigned char> bytes = readWholeFile(fileName);
+    const auto unreadable = [&](const std::string& reason) {
+        return std::runtime_error("Could not read mask " + fileName + " as a PNG picture: " + reason);
     };
-    if (reader.png == nullptr || reader.info == nullptr)
-        throw broken();
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    int passes = 1;
-    if (!readHeader(reader, &width, &height, &passes))
-        throw broken();
-    checkSize(static_cast<long>(width), static_cast<long>(height));
-
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    if (passes == 1) {
-        std::vector<unsigned char> row(rowBytes);
-        for (png_uint_32 py = 0; py < height; ++py) {
-            if (!readNextRow(reader, row.data()))
-                throw broken();
-            visit(static_cast<long>(py), row.data());
-        }
-        return;
+    PictureSize size;
+    try {
+        size = pngSize(bytes);
+    } catch (const std::runtime_error& error) {
+        throw unreadable(error.what());
     }
-    std::vector<unsigned char> pixels(rowBytes * height);
-    std::vector<unsigned char*> rows(height);
-    for (png_uint_32 py = 0; py < height; ++py)
-        rows[py] = pixels.data() + py * rowBytes;
-    if (!readAllRows(reader, rows.data()))
-        throw broken();
-    for (png_uint_32 py = 0; py < height; ++py)
-        visit(static_cast<long>(py), rows[py]);
+    checkSize(size.width, size.height);
+    RgbPixels pixels;
+    try {
+        pixels = decodePng(bytes);
+    } catch (const std::bad_alloc&) {
+        throw unreadable("out of memory");
+    } catch (const std::runtime_error& error) {
+        throw unreadable(error.what());
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 3;
+    for (long py = 0; py < pixels.height; ++py)
+        visit(py, pixels.rgb.data() + static_cast<std::size_t>(py) * rowBytes);
 }
 
 // ---------------------------------------------------------------------------

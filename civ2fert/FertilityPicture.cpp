@@ -1,14 +1,11 @@
 #include "FertilityPicture.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "FertilitySummary.h"
+#include "PngCodec.h"
 #include "civ2wholemap.h"
 
 namespace {
@@ -154,59 +151,6 @@ Box terrainEntry(int index)
 void labelEntry(LegendCanvas& canvas, const Box& swatch, const std::string& name)
 {
     canvas.text(swatch.left + SWATCH_WIDTH + 2, swatch.top, name);
-}
-
-// ---------------------------------------------------------------------------
-// PNG output through libpng. libpng reports failures by longjmp; the frame
-// that calls setjmp holds nothing with a destructor, so the jump skips
-// nothing that needs cleaning up.
-
-// libpng's message, kept in a plain buffer: nothing may allocate or throw
-// while libpng is on the stack.
-struct PngErrorText {
-    char text[200];
-};
-
-void onPngError(png_structp png, png_const_charp message)
-{
-    auto* error = static_cast<PngErrorText*>(png_get_error_ptr(png));
-    if (error != nullptr && message != nullptr) {
-        std::strncpy(error->text, message, sizeof error->text - 1);
-        error->text[sizeof error->text - 1] = '\0';
-    }
-    png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp)
-{
-}
-
-bool encodePng(std::FILE* file, const FertilityPicture& picture, unsigned char* row, PngErrorText* error)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.pixelWidth()),
-                 static_cast<png_uint_32>(picture.pixelHeight()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (long py = 0; py < picture.pixelHeight(); ++py) {
-        picture.renderRow(py, row);
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
 }
 
 } // namespace
@@ -404,21 +348,36 @@ void FertilityPicture::renderRow(long py, unsigned char* rgb) const
 
 void writePng(const std::string& fileName, const FertilityPicture& picture)
 {
-    if (picture.pixelWidth() > MAX_PICTURE_SIDE || picture.pixelHeight() > MAX_PICTURE_SIDE)
-        throw std::runtime_error("Picture of " + std::to_string(picture.pixelWidth()) + " x " +
-                                 std::to_string(picture.pixelHeight()) + " pixels is too large (at most " +
-                                 std::to_string(MAX_PICTURE_SIDE) + " on a side); choose a smaller --scale.");
-    std::vector<unsigned char> row(static_cast<std::size_t>(picture.pixelWidth()) * 3);
+    const long width = picture.pixelWidth();
+    const long height = picture.pixelHeight();
+    if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE)
+        throw std::runtime_error("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels is too large (at most " + std::to_string(MAX_PICTURE_SIDE) +
+                                 " on a side); choose a smaller --scale.");
+    if (width > MAX_ENCODED_PIXELS / height)
+        throw std::runtime_error("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels is too large (at most " + std::to_string(MAX_ENCODED_PIXELS) +
+                                 " pixels in all); choose a smaller --scale.");
+    std::vector<unsigned char> encoded;
+    try {
+        RgbPixels pixels;
+        pixels.width = width;
+        pixels.height = height;
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+        pixels.rgb.resize(rowBytes * static_cast<std::size_t>(height));
+        for (long py = 0; py < height; ++py)
+            picture.renderRow(py, pixels.rgb.data() + static_cast<std::size_t>(py) * rowBytes);
+        encoded = encodePng(pixels);
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("Could not write picture: " + fileName + " (out of memory)");
+    }
 
     std::FILE* file = std::fopen(fileName.c_str(), "wb");
     if (file == nullptr)
         throw std::runtime_error("Could not open file: " + fileName);
-    PngErrorText pngError{};
-    const bool encoded = encodePng(file, picture, row.data(), &pngError);
+    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
     // A write that fails only when the last buffer is flushed shows at close.
-    const bool streamFailed = std::ferror(file) != 0;
     const bool closeFailed = std::fclose(file) != 0;
-    if (!encoded || streamFailed || closeFailed)
-        throw std::runtime_error("Could not write picture: " + fileName +
-                                 (pngError.text[0] == '\0' ? std::string() : " (" + std::string(pngError.text) + ")"));
+    if (!written || closeFailed)
+        throw std::runtime_error("Could not write picture: " + fileName);
 }

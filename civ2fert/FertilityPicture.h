@@ -12,8 +12,9 @@
 #include "FertilityColours.h"
 #include "civ2map.h"
 
-// Pictures are refused beyond this many pixels on a side (libpng's own
-// default limit; viewers rarely cope with more).
+// Pictures are refused beyond this many pixels on a side (the common PNG
+// readers' default limit; viewers rarely cope with more), and beyond
+// MAX_ENCODED_PIXELS pixels in all.
 const long MAX_PICTURE_SIDE = 1000000;
 
 // What a tile's colour tells: its stored fertility (land and ocean scales),
@@ -69,8 +70,11 @@ private:
     std::vector<Rgb> legend;       // LEGEND_WIDTH x LEGEND_HEIGHT units
 };
 
-// Writes the picture as an 8-bit RGB PNG file. Throws std::runtime_error when
-// the picture is too large or the file cannot be written completely.
+// Writes the picture as an 8-bit RGB PNG file, the same bytes on every
+// platform. The whole picture is drawn in memory first. Throws
+// std::runtime_error when the picture is too large, memory runs out or the
+// file cannot be written completely; a file already opened may be left
+// partly written (callers write to a temporary file).
 void writePng(const std::string& fileName, const FertilityPicture& picture);
 
 #endif

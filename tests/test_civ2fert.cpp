@@ -1,9 +1,8 @@
 // civ2fert run as a process: the summary it prints, the picture it draws
-// (decoded again with libpng), refresh checked tile by tile against the
-// library's own rating, and its refusals, which must leave files untouched.
+// (decoded again by the tests' own reader), refresh checked tile by tile
+// against the library's own rating, and its refusals, which must leave files untouched.
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "civ2sav.h"
 #include "civ2wholemap.h"
 #include "fixture.h"
+#include "png_fixture.h"
 #include "run_program.h"
 
 void PrintTo(const Rgb& colour, std::ostream* os)
@@ -70,11 +70,7 @@ using Civ2WholeMap::forEachTile;
 // ---------------------------------------------------------------------------
 // Pictures
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
+struct Picture : fixture::RgbPicture {
     Rgb at(int x, int y) const
     {
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 3;
@@ -84,22 +80,8 @@ struct Picture {
 
 Picture decodePng(const std::string& path)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
     Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << "cannot read " << path << ": " << image.message;
-        return picture;
-    }
-    image.format = PNG_FORMAT_RGB;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-        ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
-        picture = Picture();
-    }
+    static_cast<fixture::RgbPicture&>(picture) = fixture::readPng(path);
     return picture;
 }
 

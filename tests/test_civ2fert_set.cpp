@@ -4,11 +4,8 @@
 // refusals and dry runs, which must write nothing.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -19,6 +16,7 @@
 
 #include "civ2wholemap.h"
 #include "fixture.h"
+#include "png_fixture.h"
 #include "run_program.h"
 
 namespace {
@@ -228,63 +226,7 @@ TEST(Civ2FertSet, DryRunListsTheChangesAndWritesNothing)
 // ---------------------------------------------------------------------------
 // Masks
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    unsigned char* at(int x, int y) { return &rgb.at((static_cast<std::size_t>(y) * width + x) * 3); }
-};
-
-Picture decodePng(const std::string& path)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << "cannot read " << path << ": " << image.message;
-        return picture;
-    }
-    image.format = PNG_FORMAT_RGB;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr))
-        ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
-    return picture;
-}
-
-bool encodePng(std::FILE* file, Picture& picture, bool interlaced, unsigned char** rows)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-                 PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-void writePng(const std::string& path, Picture& picture, bool interlaced = false)
-{
-    std::vector<unsigned char*> rows;
-    for (int y = 0; y < picture.height; ++y)
-        rows.push_back(picture.at(0, y));
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    const bool written = encodePng(file, picture, interlaced, rows.data());
-    ASSERT_EQ(std::fclose(file), 0);
-    ASSERT_TRUE(written) << path;
-}
+using Picture = fixture::RgbPicture;
 
 // Paints the pixels (dx, dy) of tile (x, y) at this scale for which paint
 // says so; the right half of the last tile of an odd row lies in column 0.
@@ -341,7 +283,7 @@ TEST(Civ2FertSetMask, ChoosesTilesMostlyPaintedInTheMaskColourAtAnyScale)
         const std::string input = fixture::writeLayout(dir, "game.sav", layout);
         const std::string drawn = dir.path("drawn.png");
         ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", std::to_string(c.scale)}).status, 0);
-        Picture picture = decodePng(drawn);
+        Picture picture = fixture::readPng(drawn);
 
         const int pixels = 2 * c.scale * c.scale;
         paintTile(picture, c.scale, 4, 2, pixels, c.colour);
@@ -357,7 +299,7 @@ TEST(Civ2FertSetMask, ChoosesTilesMostlyPaintedInTheMaskColourAtAnyScale)
         for (int y = HEIGHT * c.scale; y < picture.height; ++y)
             std::memcpy(picture.at(0, y), c.colour, 3);
         const std::string mask = dir.path("mask.png");
-        writePng(mask, picture, c.interlaced);
+        fixture::writePng(mask, picture, c.interlaced);
 
         std::vector<std::string> where = {"--mask", mask};
         where.insert(where.end(), c.colourOption.begin(), c.colourOption.end());
@@ -374,18 +316,18 @@ TEST(Civ2FertSetMask, AcceptsThePictureWithItsLegendCroppedAndOtherMasksBesideIt
     // At scale 12 the map is wider than the legend, so the width tells the
     // scale whatever is left of the legend.
     ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", "12"}).status, 0);
-    Picture picture = decodePng(drawn);
+    Picture picture = fixture::readPng(drawn);
     ASSERT_EQ(picture.width, WIDTH * 12);
     paintTile(picture, 12, 0, 0, 2 * 12 * 12, MAGENTA);
     Picture firstMask = cropped(picture, picture.width, HEIGHT * 12 + 5);
     const std::string first = dir.path("first.png");
-    writePng(first, firstMask);
+    fixture::writePng(first, firstMask);
 
     ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", "1"}).status, 0);
-    picture = decodePng(drawn);
+    picture = fixture::readPng(drawn);
     paintTile(picture, 1, 3, 9, 2, MAGENTA);
     const std::string second = dir.path("second.png");
-    writePng(second, picture);
+    fixture::writePng(second, picture);
 
     expectSet(layout, "world.mp", {"--mask", first, "--mask", second}, 0, {{0, 0}, {3, 9}}, 9);
 }
@@ -399,7 +341,7 @@ void writeMaskOfSize(const std::string& path, int width, int height)
     picture.width = width;
     picture.height = height;
     picture.rgb.assign(static_cast<std::size_t>(width) * height * 3, 255);
-    writePng(path, picture);
+    fixture::writePng(path, picture);
 }
 
 struct RefusalCase {

@@ -1,0 +1,147 @@
+#include "png_fixture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <stdexcept>
+
+#include "fixture.h"
+
+#define STBI_ONLY_PNG
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace fixture {
+
+namespace {
+
+const std::uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+const std::uint8_t BIT_DEPTH = 8;
+const std::uint8_t COLOUR_TYPE_RGB = 2;
+const std::uint8_t INTERLACE_ADAM7 = 1;
+const std::uint8_t FILTER_NONE = 0;
+// zlib header: deflate with a 32K window, no preset dictionary, the check
+// bits making it a multiple of 31.
+const std::uint8_t ZLIB_HEADER[] = {0x78, 0x01};
+const std::size_t MAX_STORED_BLOCK = 65535;
+
+struct Pass {
+    int x0, y0, dx, dy;
+};
+const Pass WHOLE_IMAGE[] = {{0, 0, 1, 1}};
+const Pass ADAM7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+void putBigEndian32(Bytes& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+std::uint32_t crc32(const Bytes& bytes, std::size_t from)
+{
+    std::uint32_t crc = 0xffffffffu;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+std::uint32_t adler32(const Bytes& bytes)
+{
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (std::uint8_t byte : bytes) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    return (b << 16) | a;
+}
+
+// Length, type, data, and the CRC of type and data.
+void putChunk(Bytes& out, const char* type, const Bytes& data)
+{
+    putBigEndian32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeStart = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBigEndian32(out, crc32(out, typeStart));
+}
+
+// The rows of each pass that holds pixels, each led by its filter byte.
+Bytes scanlines(const RgbPicture& picture, bool interlaced)
+{
+    Bytes raw;
+    for (const Pass& pass : interlaced ? std::vector<Pass>(std::begin(ADAM7), std::end(ADAM7))
+                                       : std::vector<Pass>(std::begin(WHOLE_IMAGE), std::end(WHOLE_IMAGE))) {
+        if (pass.x0 >= picture.width)
+            continue;
+        for (int y = pass.y0; y < picture.height; y += pass.dy) {
+            raw.push_back(FILTER_NONE);
+            for (int x = pass.x0; x < picture.width; x += pass.dx) {
+                const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 3;
+                raw.insert(raw.end(), picture.rgb.begin() + static_cast<long>(at),
+                           picture.rgb.begin() + static_cast<long>(at + 3));
+            }
+        }
+    }
+    return raw;
+}
+
+// A zlib stream of stored blocks.
+Bytes storedZlib(const Bytes& raw)
+{
+    Bytes out(std::begin(ZLIB_HEADER), std::end(ZLIB_HEADER));
+    std::size_t at = 0;
+    do {
+        const std::size_t length = std::min(MAX_STORED_BLOCK, raw.size() - at);
+        const bool last = at + length == raw.size();
+        out.push_back(last ? 1 : 0);
+        for (std::uint16_t field : {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(~length)}) {
+            out.push_back(static_cast<std::uint8_t>(field));
+            out.push_back(static_cast<std::uint8_t>(field >> 8));
+        }
+        out.insert(out.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + length));
+        at += length;
+    } while (at < raw.size());
+    putBigEndian32(out, adler32(raw));
+    return out;
+}
+
+} // namespace
+
+RgbPicture readPng(const std::string& path)
+{
+    const Bytes bytes = readFile(path);
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                            &channels, 3);
+    if (pixels == nullptr)
+        throw std::runtime_error("cannot decode " + path + ": " + stbi_failure_reason());
+    RgbPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 3);
+    stbi_image_free(pixels);
+    return picture;
+}
+
+void writePng(const std::string& path, const RgbPicture& picture, bool interlaced)
+{
+    Bytes header;
+    putBigEndian32(header, static_cast<std::uint32_t>(picture.width));
+    putBigEndian32(header, static_cast<std::uint32_t>(picture.height));
+    header.insert(header.end(), {BIT_DEPTH, COLOUR_TYPE_RGB, 0, 0, interlaced ? INTERLACE_ADAM7 : std::uint8_t{0}});
+
+    Bytes file(std::begin(SIGNATURE), std::end(SIGNATURE));
+    putChunk(file, "IHDR", header);
+    putChunk(file, "IDAT", storedZlib(scanlines(picture, interlaced)));
+    putChunk(file, "IEND", {});
+    writeFile(path, file);
+}
+
+} // namespace fixture

@@ -1,0 +1,32 @@
+// PNG pictures for the civ2fert tests: masks written byte by byte from the
+// PNG layout (independent of civ2fert's encoder), and pictures decoded with
+// a reader of its own.
+#ifndef TESTS_PNG_FIXTURE_H
+#define TESTS_PNG_FIXTURE_H
+
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+// Pixels row by row from the top, 3 bytes a pixel: red, green, blue.
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    unsigned char* at(int x, int y) { return &rgb.at((static_cast<std::size_t>(y) * width + x) * 3); }
+};
+
+// Decodes the PNG file at path into 8-bit RGB. Throws std::runtime_error
+// naming path and the reason when it cannot.
+RgbPicture readPng(const std::string& path);
+
+// Writes picture as an 8-bit RGB PNG file, Adam7-interlaced or not, its data
+// in stored (uncompressed) deflate blocks. Throws std::runtime_error when
+// the file cannot be written.
+void writePng(const std::string& path, const RgbPicture& picture, bool interlaced = false);
+
+} // namespace fixture
+
+#endif
