@@ -737,6 +737,11 @@ bool advanceWalk(Civ2Map::RingIterator& walk)
 
 } // namespace
 
+const Civ2TerrainRules& Civ2Map::getTerrainRules() const
+{
+    return rules.getTerrainRules(map_index);
+}
+
 bool Civ2Map::hasGrasslandShield(int x, int y) const
 {
     if (!isGrassland(getTerrainType(x, y)))

@@ -164,6 +164,10 @@ public:
     bool isFlat() const { return flat; }
     unsigned short getSeed() const { return seed; }
     void setSeed(unsigned short newSeed) { seed = newSeed; }
+    // The terrain rules of the map's slot, read by the fertility ratings.
+    // Throws "No terrain rules for map <index> are defined." for a map index
+    // above 3.
+    const Civ2TerrainRules& getTerrainRules() const;
 
     // ----- Coordinates -----
     // The tile offset x / 2 + y * (width / 2). Throws "Invalid x,y coordinates,

@@ -52,6 +52,28 @@ void forEachTile(const Civ2Map& map, Visit visit)
     forEachTile(map.getWidth(), map.getHeight(), visit);
 }
 
+// Moves walk to its next tile on the map; false once no further tile can be
+// reached (a small map), which ends a walk instead of failing it.
+bool stepWithinMap(Civ2Map::RingIterator& walk);
+
+// Calls visit(x, y, distance) for the tiles of map within maxDistance of the
+// centre (x, y), in the ring walk's order: the centre first, tiles off the
+// map skipped, x wrapping on a round map. The centre is not checked: a caller
+// checks it first (XYtoOffset) when it may lie off the map. The walk only
+// reads the map. Whatever visit throws leaves the walk.
+template <class Visit>
+void forEachTileWithin(const Civ2Map& map, int x, int y, int maxDistance, Visit visit)
+{
+    // The ring walk never writes to its map; it takes a modifiable one only
+    // because its interface was made so.
+    Civ2Map::RingIterator walk(x, y, const_cast<Civ2Map&>(map));
+    while (walk.getDistance() <= maxDistance) {
+        visit(walk.getX(), walk.getY(), walk.getDistance());
+        if (!stepWithinMap(walk))
+            break;
+    }
+}
+
 // Rates every tile of map with calcFertility, then lowers the ratings near
 // cities with adjustFertility on every tile: what the simple model stores
 // for a whole map. Of what those operations throw, only "No terrain rules

@@ -106,18 +106,24 @@ FileLayout makeLayout(int version, int width, int height, int numMaps, int area)
     return layout;
 }
 
-FileLayout seaWithLand(int version, int width, int height, bool flat, const std::vector<Tile>& land)
+FileLayout filledMap(int version, int width, int height, bool flat, std::uint8_t terrain)
 {
     FileLayout layout = makeLayout(version, width, height);
     layout.flatEarth = flat ? 1 : 0;
     MapBlocks& map = layout.maps[0];
     for (std::size_t tile = 0; tile < map.terrain.size() / TERRAIN_BYTES_PER_TILE; ++tile) {
-        const std::uint8_t sea[TERRAIN_BYTES_PER_TILE] = {10, 0, 0, 0, 0, 0};
-        std::copy(sea, sea + TERRAIN_BYTES_PER_TILE,
+        const std::uint8_t record[TERRAIN_BYTES_PER_TILE] = {terrain, 0, 0, 0, 0, 0};
+        std::copy(record, record + TERRAIN_BYTES_PER_TILE,
                   map.terrain.begin() + static_cast<std::ptrdiff_t>(TERRAIN_BYTES_PER_TILE * tile));
     }
+    return layout;
+}
+
+FileLayout seaWithLand(int version, int width, int height, bool flat, const std::vector<Tile>& land)
+{
+    FileLayout layout = filledMap(version, width, height, flat, 10);
     for (const Tile& tile : land)
-        setTerrainByte(map, width, tile.x, tile.y, 0, 1);
+        setTerrainByte(layout.maps[0], width, tile.x, tile.y, 0, 1);
     return layout;
 }
 

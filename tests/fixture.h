@@ -47,6 +47,10 @@ Bytes build(const FileLayout& layout);
 // area defaults to (width / 2) x height.
 FileLayout makeLayout(int version, int width, int height, int numMaps = 1, int area = -1);
 
+// One map whose every tile has the terrain byte terrain and nothing else set
+// (fertility 0, ownership 0); the header's seed stays makeLayout's.
+FileLayout filledMap(int version, int width, int height, bool flat, std::uint8_t terrain);
+
 // One map of ocean: every tile terrain 10 with nothing else set (fertility
 // 0, ownership 0), but plains on the tiles listed as (x, y).
 struct Tile {
