@@ -76,7 +76,7 @@ int refresh(const Options& options)
     loadGame(game, options.file);
     if (!options.allMaps)
         requireMap(game, options.file, options.mapIndex);
-    const std::vector<MapRefresh> results = refreshFertility(game, options.allMaps, options.mapIndex);
+    const std::vector<MapRefresh> results = refreshFertility(game, options.allMaps, options.mapIndex, options.model);
     writeReplacing(options.out, [&](const std::string& temporary) {
         game.save(temporary);
         if (game.isMapOnly())

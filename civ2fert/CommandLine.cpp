@@ -9,7 +9,7 @@
 const char* const USAGE_TEXT =
     "Usage: civ2fert show FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]\n"
     "                     [--against OTHER]\n"
-    "       civ2fert refresh FILE OUT [--map N]\n"
+    "       civ2fert refresh FILE OUT [--map N] [--model game|simple]\n"
     "       civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...\n"
     "       civ2fert tile FILE X Y [--map N]\n"
     "       civ2fert analyze FILE [--map N]\n"
@@ -40,10 +40,17 @@ const char* const HELP_TEXT =
     "    --against OTHER  count the tiles whose fertility differs from map N of\n"
     "                     OTHER, and outline them in magenta in the picture\n"
     "\n"
-    "civ2fert refresh FILE OUT [--map N]\n"
+    "civ2fert refresh FILE OUT [--map N] [--model game|simple]\n"
     "    Recomputes the fertility of every tile of map N (default: every map),\n"
     "    lowers it near cities, and writes the result to OUT, which may be FILE\n"
-    "    itself. OUT is replaced only once it is completely written.\n"
+    "    itself. OUT is replaced only once it is completely written; nothing\n"
+    "    but fertility values changes.\n"
+    "    --model game     (default) the game's own rule, what the game itself\n"
+    "                     stores: grassland and plains rated 8 to 15 from the\n"
+    "                     tiles around them (special resources and rivers\n"
+    "                     included), every other terrain 0; 8 less near a city\n"
+    "    --model simple   the library's simple model (calcFertility, then\n"
+    "                     adjustFertility): every tile rated 8 to 15\n"
     "\n"
     "civ2fert tile FILE X Y [--map N]\n"
     "    Prints everything tile X,Y (game coordinates, X + Y even) of map N holds,\n"
@@ -95,6 +102,8 @@ struct RawOptions {
     OptionValue scale;
     OptionValue against;
     OptionValue style;
+    OptionValue model;
+    bool stale = false;
     std::vector<std::string> operands;
     // set
     OptionValue value;
@@ -140,6 +149,15 @@ int parseCoordinate(const std::string& name, const std::string& text)
     return static_cast<int>(value);
 }
 
+FertilityModel parseModel(const std::string& text)
+{
+    if (text == "game")
+        return FertilityModel::GAME;
+    if (text == "simple")
+        return FertilityModel::SIMPLE;
+    throw UsageError("invalid value '" + text + "' for --model (expected game or simple)");
+}
+
 PictureStyle parseStyle(const std::string& text)
 {
     if (text == "fertility")
@@ -175,6 +193,8 @@ OptionValue* findOption(RawOptions& raw, Command command, const std::string& nam
         return &raw.map;
     if (command == Command::SET)
         return findSetOption(raw, name);
+    if (command == Command::REFRESH && name == "--model")
+        return &raw.model;
     if (command != Command::SHOW)
         return nullptr;
     if (name == "--png")
@@ -451,6 +471,9 @@ Options parseCommandLine(const std::vector<std::string>& args)
             throw UsageError("option --style needs --png");
         options.style = parseStyle(raw.style.text);
     }
+
+    if (raw.model.given)
+        options.model = parseModel(raw.model.text);
 
     if (options.command == Command::REFRESH)
         requireSameKind(options.file, options.out);

@@ -8,6 +8,7 @@
 
 #include "FertilityColours.h"
 #include "FertilityPicture.h"
+#include "FertilityRefresh.h"
 
 enum class Command { SHOW, REFRESH, HELP, VERSION, SET, TILE, ANALYZE };
 
@@ -36,7 +37,9 @@ struct Options {
     std::string out;        // refresh: the file to write
     std::string pngFile;    // show: the picture to write, if any
     std::string otherFile;  // show: the file to compare with, if any
+    bool outlineStale = false; // show: outline the tiles whose value is not the game's rating
     bool allMaps = true;    // refresh without --map
+    FertilityModel model = FertilityModel::GAME; // refresh: the rating stored
     int mapIndex = 0;
     int scale = 4;
     // set: the value to store, whether to write at all, and the tiles.

@@ -4,18 +4,22 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "civ2gamefert.h"
 #include "civ2wholemap.h"
 
 namespace {
 
-MapRefresh refreshMap(Civ2Map& map, int mapIndex)
+MapRefresh refreshMap(Civ2Map& map, int mapIndex, FertilityModel model)
 {
     const int width = map.getWidth();
     const int height = map.getHeight();
     std::vector<unsigned char> before;
     Civ2WholeMap::forEachTile(width, height, [&](int x, int y) { before.push_back(map.getFertility(x, y)); });
 
-    Civ2WholeMap::rateWithSimpleModel(map);
+    if (model == FertilityModel::SIMPLE)
+        Civ2WholeMap::rateWithSimpleModel(map);
+    else
+        Civ2GameFertility::rateMap(map);
 
     MapRefresh result;
     result.mapIndex = mapIndex;
@@ -30,15 +34,15 @@ MapRefresh refreshMap(Civ2Map& map, int mapIndex)
 
 } // namespace
 
-std::vector<MapRefresh> refreshFertility(Civ2SavedGame& game, bool allMaps, int mapIndex)
+std::vector<MapRefresh> refreshFertility(Civ2SavedGame& game, bool allMaps, int mapIndex, FertilityModel model)
 {
     std::vector<MapRefresh> results;
     if (!allMaps) {
-        results.push_back(refreshMap(*game.getMap(mapIndex), mapIndex));
+        results.push_back(refreshMap(*game.getMap(mapIndex), mapIndex, model));
         return results;
     }
     for (int index = 0; index < game.getNumMaps(); ++index)
-        results.push_back(refreshMap(*game.getMap(index), index));
+        results.push_back(refreshMap(*game.getMap(index), index, model));
     return results;
 }
 

@@ -1,5 +1,5 @@
 // civ2fert refresh: recomputes the stored fertility of the tiles of a map
-// and lowers it near cities, as the game's own rating does.
+// and lowers it near cities, by the game's own rule or the simple model.
 #ifndef CIV2FERT_FERTILITYREFRESH_H
 #define CIV2FERT_FERTILITYREFRESH_H
 
@@ -8,6 +8,11 @@
 
 #include "civ2sav.h"
 
+// Which rating refresh stores: the game's own rule (what the game itself
+// stores, Civ2GameFertility::rateMap), or the library's simple model
+// (calcFertility, then adjustFertility, Civ2WholeMap::rateWithSimpleModel).
+enum class FertilityModel : int { GAME, SIMPLE };
+
 struct MapRefresh {
     int mapIndex = 0;
     long tiles = 0;
@@ -15,10 +20,11 @@ struct MapRefresh {
 };
 
 // Rates every tile of map mapIndex, or of every map when allMaps, with
-// calcFertility, then applies adjustFertility to every tile. Throws the
-// library's std::runtime_error; the game is then partly refreshed and must
-// not be saved.
-std::vector<MapRefresh> refreshFertility(Civ2SavedGame& game, bool allMaps, int mapIndex);
+// model, lowering the ratings near cities. Throws the library's
+// std::runtime_error ("No terrain rules for map <index> are defined." for a
+// map above 3, before that map changes); earlier maps are then refreshed and
+// the game must not be saved.
+std::vector<MapRefresh> refreshFertility(Civ2SavedGame& game, bool allMaps, int mapIndex, FertilityModel model);
 
 // The library writes a map-only file as header, start positions and terrain
 // block and drops whatever followed the terrain block in the file it read.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FertilityColours.h"
+#include "civ2gamefert.h"
 #include "civ2map.h"
 #include "civ2sav.h"
 #include "civ2wholemap.h"
@@ -418,10 +419,12 @@ TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
 // ---------------------------------------------------------------------------
 // Refresh
 
-// The file the library's own rating gives: loads a copy of path, rates every
-// tile of the chosen maps with calcFertility, then adjusts every tile, and
-// puts the results into layout, so that nothing else can differ.
-FileLayout expectedRefresh(const std::string& path, FileLayout layout, const std::vector<int>& mapIndexes)
+// The file the library's rating gives: loads a copy of path, rates the
+// chosen maps with the game's rule (or, with simpleModel, rates every tile
+// with calcFertility, then adjusts every tile), and puts the results into
+// layout, so that nothing else can differ.
+FileLayout expectedRefresh(const std::string& path, FileLayout layout, const std::vector<int>& mapIndexes,
+                           bool simpleModel = false)
 {
     Civ2SavedGame game;
     game.load(path, fixture::loadOptionsFor(layout.version));
@@ -429,8 +432,12 @@ FileLayout expectedRefresh(const std::string& path, FileLayout layout, const std
     const int height = layout.yDim;
     for (int index : mapIndexes) {
         Civ2Map& map = *game.getMap(index);
-        forEachTile(width, height, [&](int x, int y) { map.calcFertility(x, y); });
-        forEachTile(width, height, [&](int x, int y) { map.adjustFertility(x, y); });
+        if (simpleModel) {
+            forEachTile(width, height, [&](int x, int y) { map.calcFertility(x, y); });
+            forEachTile(width, height, [&](int x, int y) { map.adjustFertility(x, y); });
+        } else {
+            Civ2GameFertility::rateMap(map);
+        }
         forEachTile(width, height, [&](int x, int y) {
             fixture::setFertility(layout.maps.at(static_cast<std::size_t>(index)), width, x, y, map.getFertility(x, y));
         });
@@ -469,6 +476,7 @@ struct RefreshCase {
     std::vector<std::string> mapOption; // empty: every map
     std::vector<int> refreshedMaps;
     bool inPlace;
+    bool simpleModel = false; // the case asks for --model simple
 };
 
 // Test listings show a case by its name rather than by its bytes.
@@ -486,7 +494,7 @@ TEST_P(Civ2FertRefresh, WritesExactlyTheLibrarysRatingAndNothingElse)
     const std::string input = fixture::writeLayout(dir, c.inputName, c.layout);
     const Bytes original = fixture::readFile(input);
     const std::string out = c.inPlace ? input : dir.path("refreshed-" + c.inputName);
-    const FileLayout expected = expectedRefresh(input, c.layout, c.refreshedMaps);
+    const FileLayout expected = expectedRefresh(input, c.layout, c.refreshedMaps, c.simpleModel);
     ASSERT_GT(changedTiles(c.layout, expected), 0) << "the fixture must have values to refresh";
 
     std::vector<std::string> args = {"refresh", input, out};
@@ -523,6 +531,12 @@ INSTANTIATE_TEST_SUITE_P(
                     withTransporters(fixture::makeLayout(fixture::TOT11_V51, 20, 8, 2)), "game.sav", {"--map", "1"},
                     {1}, true},
         RefreshCase{"CicGame", fixture::makeLayout(fixture::CIC, 24, 10), "game.sav", {}, {0}, false},
+        RefreshCase{"GameModelAskedForOnAToTGame", fixture::makeLayout(fixture::TOT11, 20, 8, 2), "game.sav",
+                    {"--model", "game"}, {0, 1}, false},
+        RefreshCase{"SimpleModelOnAnMgeGame", fixture::makeLayout(fixture::MGE, 20, 10), "game.sav",
+                    {"--model=simple"}, {0}, false, true},
+        RefreshCase{"SimpleModelOnOneMapOfAToTGameInPlace", fixture::makeLayout(fixture::TOT10, 20, 8, 2), "game.sav",
+                    {"--map", "1", "--model", "simple"}, {1}, true, true},
         RefreshCase{"MgeScenarioInPlace", fixture::makeLayout(fixture::MGE, 20, 10), "scenario.scn", {"--map=0"}, {0},
                     true},
         RefreshCase{"MapOnlyFileInPlaceKeepsBytesAfterTheMap",
@@ -686,6 +700,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "invalid value 'one' for --map (a map number is 0 or more)"},
         RefusalCase{"HugeMap", plainSave, {"show", "IN", "--png", "OUT", "--map", "99999999999"}, "out.png", 2,
                     "invalid value '99999999999' for --map (no file has that many maps)"},
+        RefusalCase{"UnknownModel", plainSave, {"refresh", "IN", "OUT", "--model", "exact"}, "out.sav", 2,
+                    "invalid value 'exact' for --model (expected game or simple)"},
+        RefusalCase{"ModelOptionOnShow", plainSave, {"show", "IN", "--model", "game"}, "out.png", 2,
+                    "unknown option '--model'"},
         RefusalCase{"MissingOut", plainSave, {"refresh", "IN"}, "out.sav", 2, "refresh needs FILE and OUT"},
         RefusalCase{"ExtraArgument", plainSave, {"refresh", "IN", "OUT", "more"}, "out.sav", 2,
                     "unexpected argument 'more'"},
