@@ -3,13 +3,14 @@
 // been edited or sets it on tiles a designer chooses, shows what one tile
 // holds, and checks a map's land and water.
 //
-//   civ2fert show FILE [--map N] [--png OUT.png] [--style S] [--scale S] [--against OTHER]
-//   civ2fert refresh FILE OUT [--map N]
+//   civ2fert show FILE [--map N] [--png OUT.png] [--style S] [--scale S] [--against OTHER | --stale]
+//   civ2fert refresh FILE OUT [--map N] [--model game|simple]
 //   civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...
 //   civ2fert tile FILE X Y [--map N]
 //   civ2fert analyze FILE [--map N]
 
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -54,7 +55,15 @@ int show(const Options& options)
     long pictureWidth = 0;
     long pictureHeight = 0;
     if (!options.pngFile.empty()) {
-        const FertilityPicture picture(map, options.scale, other, options.style);
+        std::function<bool(int, int)> outlined;
+        std::unique_ptr<StaleTiles> stale;
+        if (other != nullptr) {
+            outlined = [&](int x, int y) { return differsAt(map, *other, x, y); };
+        } else if (options.outlineStale) {
+            stale = std::make_unique<StaleTiles>(map);
+            outlined = [&](int x, int y) { return stale->contains(x, y); };
+        }
+        const FertilityPicture picture(map, options.scale, outlined, options.style);
         writeReplacing(options.pngFile,
                                  [&](const std::string& temporary) { writePng(temporary, picture); });
         pictureWidth = picture.pixelWidth();

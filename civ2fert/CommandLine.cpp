@@ -8,7 +8,7 @@
 
 const char* const USAGE_TEXT =
     "Usage: civ2fert show FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]\n"
-    "                     [--against OTHER]\n"
+    "                     [--against OTHER | --stale]\n"
     "       civ2fert refresh FILE OUT [--map N] [--model game|simple]\n"
     "       civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...\n"
     "       civ2fert tile FILE X Y [--map N]\n"
@@ -27,9 +27,10 @@ const char* const HELP_TEXT =
     "a map-only file (name ending in .mp).\n"
     "\n"
     "civ2fert show FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]\n"
-    "              [--against OTHER]\n"
-    "    Prints the edition, size and shape of map N (default 0) and how many of\n"
-    "    its tiles hold each fertility value.\n"
+    "              [--against OTHER | --stale]\n"
+    "    Prints the edition, size and shape of map N (default 0), how many of\n"
+    "    its tiles hold each fertility value, and how many store a value that\n"
+    "    differs from the game's own rating (stale after edits; refresh them).\n"
     "    --png OUT.png    also draw the map, cities as white boxes with a dark\n"
     "                     border, with a legend below\n"
     "    --style STYLE    fertility (default): one colour per fertility value,\n"
@@ -39,6 +40,9 @@ const char* const HELP_TEXT =
     "                     32 (default 4; needs --png)\n"
     "    --against OTHER  count the tiles whose fertility differs from map N of\n"
     "                     OTHER, and outline them in magenta in the picture\n"
+    "    --stale          outline instead the tiles whose fertility differs\n"
+    "                     from the game's rating (needs --png; not with\n"
+    "                     --against)\n"
     "\n"
     "civ2fert refresh FILE OUT [--map N] [--model game|simple]\n"
     "    Recomputes the fertility of every tile of map N (default: every map),\n"
@@ -228,6 +232,10 @@ RawOptions splitArguments(const std::vector<std::string>& args, Command command)
         }
         if (command == Command::SET && arg == "--dry-run") {
             raw.dryRun = true;
+            continue;
+        }
+        if (command == Command::SHOW && arg == "--stale") {
+            raw.stale = true;
             continue;
         }
         const std::size_t equals = arg.find('=');
@@ -474,6 +482,14 @@ Options parseCommandLine(const std::vector<std::string>& args)
 
     if (raw.model.given)
         options.model = parseModel(raw.model.text);
+    if (raw.stale) {
+        // Both choose the tiles the picture outlines.
+        if (raw.against.given)
+            throw UsageError("options --stale and --against cannot be combined");
+        if (!raw.png.given)
+            throw UsageError("option --stale needs --png");
+        options.outlineStale = true;
+    }
 
     if (options.command == Command::REFRESH)
         requireSameKind(options.file, options.out);

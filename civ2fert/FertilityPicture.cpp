@@ -157,7 +157,8 @@ void labelEntry(LegendCanvas& canvas, const Box& swatch, const std::string& name
 
 // ---------------------------------------------------------------------------
 
-FertilityPicture::FertilityPicture(const Civ2Map& map, int scale, const Civ2Map* other, PictureStyle style)
+FertilityPicture::FertilityPicture(const Civ2Map& map, int scale, const std::function<bool(int, int)>& outlined,
+                                   PictureStyle style)
     : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), scale(scale),
       tilesPerRow((width + 1) / 2), legendUnit(1)
 {
@@ -179,8 +180,7 @@ FertilityPicture::FertilityPicture(const Civ2Map& map, int scale, const Civ2Map*
             look.colour = Civ2WholeMap::isOceanCode(terrain) ? oceanColour(fertility) : landColour(fertility);
         look.city = map.getImprovements(x, y).hasCity();
         look.river = style == PictureStyle::TERRAIN && map.isRiver(x, y);
-        look.differs = other != nullptr && holdsTile(other->getWidth(), other->getHeight(), x, y) &&
-                       other->getFertility(x, y) != fertility;
+        look.differs = outlined && outlined(x, y);
     });
     if (style == PictureStyle::TERRAIN)
         drawTerrainLegend();

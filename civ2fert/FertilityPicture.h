@@ -6,6 +6,7 @@
 #define CIV2FERT_FERTILITYPICTURE_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,11 @@ public:
     // square; the right half of the last tile of an odd row lies beyond the
     // picture, and the first column of an odd row, which no tile covers, is
     // background. A city is a white box with a dark border in the tile's
-    // middle. With other, tiles whose fertility differs from other's tile at
-    // the same place (where other holds it) are outlined.
-    FertilityPicture(const Civ2Map& map, int scale, const Civ2Map* other,
+    // middle. The tiles (x, y) for which outlined answers true are outlined
+    // (none when it is empty): the differences from another file, or the
+    // tiles whose stored value is not the game's rating. Whatever outlined
+    // throws leaves the constructor.
+    FertilityPicture(const Civ2Map& map, int scale, const std::function<bool(int, int)>& outlined,
                      PictureStyle style = PictureStyle::FERTILITY);
 
     // The map's width x scale pixels, or the legend's width if that is more.

@@ -1,7 +1,9 @@
 #include "FertilitySummary.h"
 
+#include <algorithm>
 #include <iomanip>
 
+#include "civ2gamefert.h"
 #include "civ2wholemap.h"
 
 long FertilitySummary::possibleCitySites() const
@@ -10,6 +12,32 @@ long FertilitySummary::possibleCitySites() const
     for (int value = Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY + 1; value < NUM_FERTILITY_VALUES; ++value)
         sites += tilesByFertility[static_cast<std::size_t>(value)];
     return sites;
+}
+
+StaleTiles::StaleTiles(const Civ2Map& map)
+    : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), tilesPerRow((width + 1) / 2)
+{
+    // A loaded map's every tile lies below its 16-bit area, which bounds
+    // this table whatever dimensions the header claims.
+    stale.resize(static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height));
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+        if (map.getFertility(x, y) != Civ2GameFertility::gameFertility(map, x, y)) {
+            stale[static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) + static_cast<std::size_t>(x / 2)] = true;
+            ++total;
+        }
+    });
+}
+
+bool StaleTiles::contains(int x, int y) const
+{
+    if (!holdsTile(width, height, x, y))
+        return false;
+    return stale[static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) + static_cast<std::size_t>(x / 2)];
+}
+
+bool hasGameRating(int mapIndex)
+{
+    return mapIndex >= 0 && mapIndex < Civ2Rules::NUM_MAP_SLOTS;
 }
 
 namespace {
@@ -49,6 +77,8 @@ FertilitySummary summarise(Civ2SavedGame& game, int mapIndex)
         if (map.getImprovements(x, y).hasCity())
             ++summary.cities;
     });
+    if (hasGameRating(mapIndex))
+        summary.staleTiles = StaleTiles(map).count();
     if (game.getNumMaps() > 1)
         for (int index = 0; index < game.getNumMaps(); ++index)
             summary.maps.push_back(overview(*game.getMap(index)));
@@ -60,12 +90,16 @@ bool holdsTile(int width, int height, int x, int y)
     return x >= 0 && y >= 0 && x < width && y < height && (x + y) % 2 == 0;
 }
 
+bool differsAt(const Civ2Map& map, const Civ2Map& other, int x, int y)
+{
+    return holdsTile(other.getWidth(), other.getHeight(), x, y) && map.getFertility(x, y) != other.getFertility(x, y);
+}
+
 long countDifferences(const Civ2Map& map, const Civ2Map& other)
 {
     long differences = 0;
     Civ2WholeMap::forEachTile(map.getWidth(), map.getHeight(), [&](int x, int y) {
-        if (holdsTile(other.getWidth(), other.getHeight(), x, y) &&
-            map.getFertility(x, y) != other.getFertility(x, y))
+        if (differsAt(map, other, x, y))
             ++differences;
     });
     return differences;
@@ -86,6 +120,11 @@ void printSummary(std::ostream& out, const std::string& fileName, const Fertilit
     out << "Possible city sites (fertility above " << Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY
         << "): " << summary.possibleCitySites() << "\n";
     out << "Tiles with a city: " << summary.cities << "\n";
+    if (summary.staleTiles == STALE_NOT_KNOWN)
+        out << "Stale fertility: not known (map " << summary.mapIndex << " has no terrain rules)\n";
+    else
+        out << "Stale fertility: " << summary.staleTiles << " of " << summary.tiles
+            << " tiles differ from the game's rating\n";
     if (!summary.maps.empty())
         out << "Maps in the file:\n";
     for (std::size_t index = 0; index < summary.maps.size(); ++index) {

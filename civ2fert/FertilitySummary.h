@@ -1,5 +1,6 @@
-// What civ2fert show prints about one map: edition, size, shape and how many
-// tiles hold each fertility value.
+// What civ2fert show prints about one map: edition, size, shape, how many
+// tiles hold each fertility value, and how many store a value that is not
+// the game's own rating.
 #ifndef CIV2FERT_FERTILITYSUMMARY_H
 #define CIV2FERT_FERTILITYSUMMARY_H
 
@@ -24,6 +25,33 @@ struct MapOverview {
     long possibleCitySites = 0;
 };
 
+// The tiles of a map whose stored fertility is not what the game's own rule
+// stores there (Civ2GameFertility::gameFertility): stale after terrain,
+// rivers, resources or cities were edited without a refresh.
+class StaleTiles {
+public:
+    // Rates every tile of map. Throws "No terrain rules for map <index> are
+    // defined." for a map index above 3 (see hasGameRating).
+    explicit StaleTiles(const Civ2Map& map);
+    // False for tiles that are not on the map.
+    bool contains(int x, int y) const;
+    long count() const { return total; }
+
+private:
+    int width;
+    int height;
+    int tilesPerRow;
+    std::vector<bool> stale; // row by row, tilesPerRow entries per row
+    long total = 0;
+};
+
+// Whether the game's rating can be computed for map mapIndex: it reads the
+// map's terrain rules, which only map slots 0 to 3 have.
+bool hasGameRating(int mapIndex);
+
+// staleTiles when the map has no game rating (see hasGameRating).
+const long STALE_NOT_KNOWN = -1;
+
 struct FertilitySummary {
     std::string edition;
     bool mapOnly = false;
@@ -34,6 +62,7 @@ struct FertilitySummary {
     bool flat = false;
     long tiles = 0;
     long cities = 0;
+    long staleTiles = STALE_NOT_KNOWN; // tiles whose value is not the game's rating
     std::array<long, NUM_FERTILITY_VALUES> tilesByFertility{};
     std::vector<MapOverview> maps; // every map of the file, when it has more than one
 
@@ -47,6 +76,9 @@ FertilitySummary summarise(Civ2SavedGame& game, int mapIndex);
 
 // Whether the tile (x, y) of a map with these dimensions exists.
 bool holdsTile(int width, int height, int x, int y);
+
+// Whether both maps hold the tile (x, y) and store different fertility there.
+bool differsAt(const Civ2Map& map, const Civ2Map& other, int x, int y);
 
 // The number of tiles held by both maps whose stored fertility differs.
 long countDifferences(const Civ2Map& map, const Civ2Map& other);

@@ -347,6 +347,23 @@ std::string expectedTable(const std::map<int, long>& tilesByFertility)
     return out.str();
 }
 
+// The line show prints of the tiles of map mapIndex of the file at path whose
+// stored value is not the game's rating.
+std::string expectedStaleLine(const std::string& path, int version, int mapIndex)
+{
+    Civ2SavedGame game;
+    game.load(path, fixture::loadOptionsFor(version));
+    const Civ2Map& map = *game.getMap(mapIndex);
+    long tiles = 0;
+    long stale = 0;
+    forEachTile(map, [&](int x, int y) {
+        ++tiles;
+        stale += map.getFertility(x, y) != Civ2GameFertility::gameFertility(map, x, y);
+    });
+    return "Stale fertility: " + std::to_string(stale) + " of " + std::to_string(tiles) +
+           " tiles differ from the game's rating\n";
+}
+
 TEST(Civ2FertSummary, CountsTheTilesOfEachFertilityValue)
 {
     fixture::TempDir dir;
@@ -362,7 +379,8 @@ TEST(Civ2FertSummary, CountsTheTilesOfEachFertilityValue)
                           "Size: 60 x 10 (game coordinates), 300 tiles\n"
                           "Maps: 1 (showing map 0)\n"
                           "Shape: flat\n" +
-                              expectedTable(counts) + "Tiles with a city: 1\n");
+                              expectedTable(counts) + "Tiles with a city: 1\n" +
+                              expectedStaleLine(input, fixture::MAP_ONLY, 0));
 }
 
 TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
@@ -412,8 +430,42 @@ TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
                               "Maps: " + std::to_string(c.numMaps) + " (showing map " + std::to_string(c.mapIndex) + ")\n"
                               "Shape: round\n" +
                                   expectedTable(counts) + "Tiles with a city: " + std::to_string(cities) + "\n" +
-                                  mapList);
+                                  expectedStaleLine(input, c.version, c.mapIndex) + mapList);
     }
+}
+
+TEST(Civ2FertSummary, CountsAndOutlinesTilesWhoseValueIsNotTheGamesRating)
+{
+    // Sea storing 0, as the game stores on ocean, but for (8, 0); plains
+    // storing 0, which the game rates 8 or more.
+    fixture::TempDir dir;
+    FileLayout layout = fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true, {{4, 4}, {10, 6}});
+    fixture::setFertility(layout.maps[0], 20, 8, 0, 5);
+    const std::string input = fixture::writeLayout(dir, "sea.mp", layout);
+    const std::string png = dir.path("stale.png");
+    const int scale = 4;
+
+    RunResult result = civ2fert({"show", input, "--png", png, "--stale"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Stale fertility: 3 of 100 tiles differ from the game's rating\n")) << result.out;
+    const Picture picture = decodePng(png);
+    for (const fixture::Tile& tile : {fixture::Tile{4, 4}, fixture::Tile{10, 6}, fixture::Tile{8, 0}})
+        EXPECT_EQ(tilePixel(picture, 20, scale, tile.x, tile.y, 0, 0), DIFFERENCE_OUTLINE_COLOUR)
+            << tile.x << "," << tile.y;
+    EXPECT_EQ(tilePixel(picture, 20, scale, 6, 0, 0, 0), oceanColour(0));
+
+    // Once refreshed, nothing is stale.
+    const std::string refreshed = dir.path("refreshed.mp");
+    ASSERT_EQ(civ2fert({"refresh", input, refreshed}).status, 0);
+    result = civ2fert({"show", refreshed});
+    EXPECT_TRUE(contains(result.out, "Stale fertility: 0 of 100 tiles differ from the game's rating\n")) << result.out;
+
+    // A map without terrain rules has no game rating to compare with.
+    const std::string fiveMaps = dir.path("five.sav");
+    fixture::writeFile(fiveMaps, fixture::build(fixture::makeLayout(fixture::TOT11, 20, 8, 5)));
+    result = civ2fert({"show", fiveMaps, "--map", "4"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Stale fertility: not known (map 4 has no terrain rules)\n")) << result.out;
 }
 
 // ---------------------------------------------------------------------------
@@ -700,6 +752,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "invalid value 'one' for --map (a map number is 0 or more)"},
         RefusalCase{"HugeMap", plainSave, {"show", "IN", "--png", "OUT", "--map", "99999999999"}, "out.png", 2,
                     "invalid value '99999999999' for --map (no file has that many maps)"},
+        RefusalCase{"StaleWithAgainst", plainSave, {"show", "IN", "--png", "OUT", "--stale", "--against", "IN"}, "out.png",
+                    2, "options --stale and --against cannot be combined"},
+        RefusalCase{"StaleWithoutPicture", plainSave, {"show", "IN", "--stale"}, "out.png", 2,
+                    "option --stale needs --png"},
+        RefusalCase{"StaleOnRefresh", plainSave, {"refresh", "IN", "OUT", "--stale"}, "out.sav", 2,
+                    "unknown option '--stale'"},
         RefusalCase{"UnknownModel", plainSave, {"refresh", "IN", "OUT", "--model", "exact"}, "out.sav", 2,
                     "invalid value 'exact' for --model (expected game or simple)"},
         RefusalCase{"ModelOptionOnShow", plainSave, {"show", "IN", "--model", "game"}, "out.png", 2,
