@@ -5,6 +5,8 @@
 #include <string>
 
 #include "TileNames.h"
+#include "FertilitySummary.h"
+#include "civ2gamefert.h"
 #include "civ2map.h"
 #include "civ2wholemap.h"
 
@@ -26,6 +28,29 @@ std::string yesNo(bool value)
 std::string civilisation(int civ)
 {
     return std::to_string(civ) + " (" + civilisationName(civ) + ")";
+}
+
+std::string specialResource(const Civ2Map& map, int x, int y)
+{
+    if (Civ2GameFertility::hasSpecialResource(map, x, y))
+        return "yes";
+    return Civ2GameFertility::isSpecialResourceHidden(map, x, y) ? "no (hidden by the no-resource flag)" : "no";
+}
+
+// The game's rating, and what it stores once a city nearby lowers it.
+void printGameRating(std::ostream& text, const Civ2Map& map, int mapIndex, int x, int y)
+{
+    if (!hasGameRating(mapIndex)) {
+        text << "Game's rating: not known (map " << mapIndex << " has no terrain rules)\n";
+        return;
+    }
+    const int rating = Civ2GameFertility::rateTile(map, x, y);
+    const int stored = Civ2GameFertility::gameFertility(map, x, y);
+    text << "Game's rating: " << rating << "\n";
+    text << "Game's stored value: " << stored;
+    if (stored != rating)
+        text << " (lowered by a city within distance " << Civ2GameFertility::CITY_DISTANCE << ")";
+    text << "\n";
 }
 
 } // namespace
@@ -54,5 +79,7 @@ void printTile(std::ostream& out, Civ2SavedGame& game, int mapIndex, int x, int 
     text << "Visible to: " << civilisationNames(map.getVisibility(x, y)) << "\n";
     text << "Owner: " << civilisation(map.getOwnership(x, y)) << "\n";
     text << "Stored fertility: " << int(map.getFertility(x, y)) << "\n";
+    text << "Special resource: " << specialResource(map, x, y) << "\n";
+    printGameRating(text, map, mapIndex, x, y);
     out << text.str();
 }

@@ -7,7 +7,8 @@
 
 #include "civ2sav.h"
 
-// Prints the fields of tile (x, y) of map mapIndex of a loaded game. The
+// Prints the fields of tile (x, y) of map mapIndex of a loaded game, then
+// whether it has a special resource and the game's own rating of it. The
 // coordinates are checked as ombrel checks them, in this order: x within 0
 // to the width - 1 ("X Value: <x> is invalid"), y within 0 to the height - 1
 // ("Y Value: <y> is invalid"), then x + y even (the map's "Invalid x,y

@@ -81,12 +81,28 @@ bool isSpecialResourceSite(int x, int y, unsigned short seed)
     return place == pattern;
 }
 
-bool hasSpecialResource(const Civ2Map& map, int x, int y)
+namespace {
+
+// Whether the tile's terrain takes a special resource and the tile lies on
+// the pattern of its map's seed, whatever its no-resource flag says.
+bool onSpecialResourceSite(const Civ2Map& map, int x, int y)
 {
     const int row = ruleRowAt(map, x, y);
     if (row == Civ2WholeMap::NO_TERRAIN_RULE || !TERRAIN_EXTRAS[row].hasSpecial)
         return false;
-    return !map.isResourceHidden(x, y) && isSpecialResourceSite(x, y, map.getSeed());
+    return isSpecialResourceSite(x, y, map.getSeed());
+}
+
+} // namespace
+
+bool hasSpecialResource(const Civ2Map& map, int x, int y)
+{
+    return onSpecialResourceSite(map, x, y) && !map.isResourceHidden(x, y);
+}
+
+bool isSpecialResourceHidden(const Civ2Map& map, int x, int y)
+{
+    return onSpecialResourceSite(map, x, y) && map.isResourceHidden(x, y);
 }
 
 int tileValue(const Civ2Map& map, int x, int y, bool countSpecial)

@@ -45,6 +45,10 @@ bool isSpecialResourceSite(int x, int y, unsigned short seed);
 // Fails as the map's accessors for a tile off the map.
 bool hasSpecialResource(const Civ2Map& map, int x, int y);
 
+// True when the tile (x, y) would have a special resource (as above) but its
+// no-resource flag hides it. Fails as hasSpecialResource.
+bool isSpecialResourceHidden(const Civ2Map& map, int x, int y);
+
 // The tile's value V: the yields of its terrain from the
 // map's terrain rules (grassland's shield is its grassland-shield flag), or,
 // for a tile with a special resource, its terrain's first special (desert

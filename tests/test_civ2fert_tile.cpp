@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "civ2gamefert.h"
+#include "civ2sav.h"
 #include "fixture.h"
 #include "run_program.h"
 
@@ -42,6 +44,13 @@ TEST(Civ2FertTile, PrintsEveryFieldOfTheTileOneALine)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "game.sav", everyFieldSet());
+    // The rating itself is the library's, tested on its own; the city on the
+    // tile lowers it by 8.
+    Civ2SavedGame game;
+    game.load(input);
+    const int rating = Civ2GameFertility::rateTile(*game.getMap(0), 5, 3);
+    ASSERT_GE(rating, 8);
+
     RunResult result = civ2fert({"tile", input, "5", "3"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -54,7 +63,52 @@ TEST(Civ2FertTile, PrintsEveryFieldOfTheTileOneALine)
                           "Body counter: 5 (map bits 1)\n"
                           "Visible to: barbarians, green, purple\n"
                           "Owner: 3 (blue)\n"
-                          "Stored fertility: 12\n");
+                          "Stored fertility: 12\n"
+                          "Special resource: no\n"
+                          "Game's rating: " + std::to_string(rating) + "\n"
+                          "Game's stored value: " + std::to_string(rating - 8) +
+                              " (lowered by a city within distance 3)\n");
+}
+
+TEST(Civ2FertTile, SaysWhetherTheTileHasASpecialResourceAndTheGamesRating)
+{
+    // Desert with the seed 0 pattern on a 16 x 8 map: (9, 5) is a site, (7, 5)
+    // is not; (1, 1) is plains among desert.
+    fixture::TempDir dir;
+    FileLayout layout = fixture::filledMap(fixture::MGE, 16, 8, false, DESERT);
+    layout.mapSeed = 0;
+    fixture::setTerrainByte(layout.maps[0], 16, 1, 1, 0, PLAINS);
+    const std::string open = fixture::writeLayout(dir, "open.sav", layout);
+    fixture::setTerrainByte(layout.maps[0], 16, 9, 5, 0, DESERT | fixture::NO_RESOURCE_FLAG);
+    const std::string hidden = fixture::writeLayout(dir, "hidden.sav", layout);
+
+    struct Case {
+        std::string file;
+        std::string x;
+        std::string y;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {open, "9", "5", "Special resource: yes\nGame's rating: 0\nGame's stored value: 0\n"},
+        {hidden, "9", "5", "Special resource: no (hidden by the no-resource flag)\n"},
+        {open, "7", "5", "Special resource: no\n"},
+        // Plains among desert (V 3), the oasis on (0, 0) (V 12) beside it and
+        // the tiles above row 0 off the map: R = 4 x 7 + 2 x (12 + 6 x 3) +
+        // 8 x 3 = 112, 7, held at 8.
+        {open, "1", "1", "Game's rating: 8\nGame's stored value: 8\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult result = civ2fert({"tile", c.file, c.x, c.y});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
+    }
+
+    // Maps beyond the fourth have no terrain rules to rate by.
+    const std::string fiveMaps = fixture::writeLayout(dir, "five.sav", fixture::makeLayout(fixture::TOT11, 20, 8, 5));
+    RunResult result = civ2fert({"tile", fiveMaps, "0", "0", "--map", "4"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Game's rating: not known (map 4 has no terrain rules)\n"), std::string::npos)
+        << result.out;
 }
 
 TEST(Civ2FertTile, ReadsTheChosenMapAndNamesToTsTerrainCodes)

@@ -86,9 +86,14 @@ TEST(GameFertility, SpecialResourcesLieOnTheSeedsPattern)
         // have none, though the pattern still marks the site.
         for (std::uint8_t fill : {hidden(DESERT), std::uint8_t(GRASSLAND)}) {
             Scene none(false, fill, c.seed, 16, 8);
-            EXPECT_EQ(tilesWithSpecials(none.load()), Tiles()) << "seed " << c.seed << " fill " << int(fill);
-            for (const auto& site : c.expected)
+            const Civ2Map& map = none.load();
+            EXPECT_EQ(tilesWithSpecials(map), Tiles()) << "seed " << c.seed << " fill " << int(fill);
+            for (const auto& site : c.expected) {
                 EXPECT_TRUE(Civ2GameFertility::isSpecialResourceSite(site.first, site.second, c.seed));
+                // Only the flag hides a resource; grassland never has one.
+                EXPECT_EQ(Civ2GameFertility::isSpecialResourceHidden(map, site.first, site.second),
+                          fill != GRASSLAND);
+            }
         }
     }
 }
