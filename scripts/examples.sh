@@ -22,7 +22,8 @@ run $bin/ombrel/ombrel examples/world-tot11.sav 11 7
 # Failures: x + y must be even, and x must lie on the map.
 run $bin/ombrel/ombrel examples/world.mp 11 8
 run $bin/ombrel/ombrel examples/world.mp 40 0
-# Every tile within three steps of the new city is lowered by 8.
+# Every grassland and plains tile within three steps of the new city is
+# lowered by 8.
 run $bin/tillany/tillany examples/world.mp examples/world-city.mp
 # A file against itself, and a map-only file against a saved game holding
 # the same first map.

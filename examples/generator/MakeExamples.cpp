@@ -14,6 +14,7 @@
 #include <string>
 
 #include "SavedGameShell.h"
+#include "civ2gamefert.h"
 #include "civ2map.h"
 #include "civ2sav.h"
 #include "civ2wholemap.h"
@@ -170,13 +171,21 @@ void markCityOwner(Civ2Map& map)
     }
 }
 
+// Stores what the game stores: its rating depends on the map's seed (which
+// places the special resources), so the seed comes first.
+void rate(Civ2Map& map, unsigned short seed)
+{
+    map.setSeed(seed);
+    Civ2GameFertility::rateMap(map);
+}
+
 void makeWorld(Civ2Map& map, bool withCity)
 {
     paint(map, WORLD, false);
     addImprovements(map);
     if (withCity)
         foundCity(map);
-    Civ2WholeMap::rateWithSimpleModel(map);
+    rate(map, WORLD_SEED);
 }
 
 void writeMapOnly(const std::string& path, bool withCity)
@@ -211,9 +220,8 @@ void writeSavedGame(const std::string& path, unsigned short version, int numMaps
             markCityOwner(map);
         } else {
             paint(map, index == 1 ? ISLANDS : WORLD, index != 1);
-            Civ2WholeMap::rateWithSimpleModel(map);
+            rate(map, static_cast<unsigned short>(WORLD_SEED + index));
         }
-        map.setSeed(static_cast<unsigned short>(WORLD_SEED + index));
     }
     game.save(path);
 }

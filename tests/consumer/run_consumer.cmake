@@ -25,7 +25,7 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 
 run_step("Installing" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 
-foreach(header MorvelUtil.h civ2rules.h civ2map.h civ2sav.h)
+foreach(header MorvelUtil.h civ2rules.h civ2map.h civ2sav.h civ2gamefert.h)
   if(NOT EXISTS "${prefix}/include/maplib/${header}")
     message(FATAL_ERROR "include/maplib/${header} was not installed")
   endif()
