@@ -35,8 +35,9 @@ install(FILES
   DESTINATION ${CIV2MAPS_CONFIG_DIR})
 
 # Installs this build into a prefix inside the build tree, then configures,
-# builds and runs a small project that finds the library there.
-if(CIV2_BUILD_TESTS)
+# builds and runs a small project that finds the library there. A cross
+# build's programs cannot run that way; the native builds check the package.
+if(CIV2_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
   set(consumer_flags "")
   if(CIV2_SANITIZE)
     # The installed library is instrumented, so its users link the runtimes.

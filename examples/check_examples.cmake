@@ -1,10 +1,11 @@
 # Runs the example generator into OUTPUT_DIR and fails unless it makes
 # exactly the example files of EXAMPLES_DIR, byte for byte.
-#   cmake -DGENERATOR=... -DEXAMPLES_DIR=... -DOUTPUT_DIR=... -P check_examples.cmake
+#   cmake -DGENERATOR=... -DEXAMPLES_DIR=... -DOUTPUT_DIR=... [-DEMULATOR=...] -P check_examples.cmake
+# EMULATOR, a list, runs the generator of a cross build (such as Wine).
 
 file(REMOVE_RECURSE "${OUTPUT_DIR}")
 file(MAKE_DIRECTORY "${OUTPUT_DIR}")
-execute_process(COMMAND "${GENERATOR}" "${OUTPUT_DIR}" RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} "${GENERATOR}" "${OUTPUT_DIR}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "make_examples failed: ${status}")
 endif()

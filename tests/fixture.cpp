@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "civ2sav.h"
+#include "temporary_directory.h"
 
 namespace fixture {
 
@@ -150,12 +151,7 @@ void setTerrainByte(MapBlocks& map, int width, int x, int y, int byteIndex, std:
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "civ2maps-test-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary directory");
-    dir = buffer.data();
+    dir = makeTemporaryDirectory("civ2maps-test");
 }
 
 TempDir::~TempDir()

@@ -1,13 +1,121 @@
 #include "run_program.h"
 
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <stdexcept>
+#endif
 
 namespace fixture {
+
+#ifdef _WIN32
+
+namespace {
+
+// One argument as the C runtime's command-line parser reads it back:
+// quoted when it holds blanks or quotes (or is empty), with the backslashes
+// before a quote doubled.
+std::string quoted(const std::string& argument)
+{
+    if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos)
+        return argument;
+    std::string text = "\"";
+    std::size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(2 * backslashes, '\\');
+    return text + "\"";
+}
+
+// A file the child inherits as a standard handle; removed when closed.
+class CaptureFile {
+public:
+    explicit CaptureFile(const std::string& existing = "")
+    {
+        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (existing.empty()) {
+            char directory[MAX_PATH + 1];
+            char name[MAX_PATH + 1];
+            if (GetTempPathA(sizeof directory, directory) == 0 || GetTempFileNameA(directory, "out", 0, name) == 0)
+                throw std::runtime_error("cannot name a capture file");
+            handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                 nullptr);
+        } else {
+            handle = CreateFileA(existing.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        }
+        if (handle == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("cannot open a capture file");
+    }
+    ~CaptureFile() { CloseHandle(handle); }
+    CaptureFile(const CaptureFile&) = delete;
+    CaptureFile& operator=(const CaptureFile&) = delete;
+
+    std::string contents() const
+    {
+        std::string text;
+        SetFilePointer(handle, 0, nullptr, FILE_BEGIN);
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(handle, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            text.append(buffer, got);
+        return text;
+    }
+
+    HANDLE handle;
+};
+
+} // namespace
+
+RunResult runProgramVerbatim(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& standardOutput)
+{
+    std::string commandLine = quoted(program);
+    for (const std::string& argument : args)
+        commandLine += " " + quoted(argument);
+
+    // Files rather than pipes: nothing to drain while the child runs.
+    CaptureFile out(standardOutput);
+    CaptureFile err;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out.handle;
+    startup.hStdError = err.handle;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process))
+        throw std::runtime_error("cannot start " + program);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    RunResult result;
+    if (standardOutput.empty())
+        result.out = out.contents();
+    result.err = err.contents();
+    // Exception codes such as an access violation's have the top bits set.
+    result.status = exitCode >= 0xc0000000u ? -1 : static_cast<int>(exitCode);
+    return result;
+}
+
+#else
 
 namespace {
 
@@ -39,8 +147,8 @@ void drain(int outFd, int errFd, std::string& out, std::string& err)
 
 } // namespace
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& standardOutput)
+RunResult runProgramVerbatim(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& standardOutput)
 {
     int outPipe[2];
     int errPipe[2];
@@ -77,6 +185,31 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     int status = 0;
     waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+#endif
+
+namespace {
+
+std::string withNewlineEndings(std::string text)
+{
+#ifdef _WIN32
+    std::string::size_type at = 0;
+    while ((at = text.find("\r\n", at)) != std::string::npos)
+        text.erase(at, 1);
+#endif
+    return text;
+}
+
+} // namespace
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& standardOutput)
+{
+    RunResult result = runProgramVerbatim(program, args, standardOutput);
+    result.out = withNewlineEndings(result.out);
+    result.err = withNewlineEndings(result.err);
     return result;
 }
 

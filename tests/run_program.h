@@ -16,8 +16,15 @@ struct RunResult {
 
 // With standardOutput set, the program writes its standard output into that
 // file (such as /dev/full) instead, and out stays empty.
+// On Windows the programs end their lines with CRLF, as console programs
+// there do; runProgram gives each as "\n", so that one expected text serves
+// every platform. Elsewhere the output is kept as it is.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& standardOutput = "");
+
+// runProgram with the output byte for byte as the program wrote it.
+RunResult runProgramVerbatim(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& standardOutput = "");
 
 } // namespace fixture
 

@@ -597,6 +597,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Civ2FertRefresh, ThroughASymbolicLinkReplacesTheFileItPointsTo)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs symbolic links";
+#else
     fixture::TempDir dir;
     const FileLayout layout = fixture::makeLayout(fixture::MGE, 20, 10);
     const std::string real = fixture::writeLayout(dir, "real.sav", layout);
@@ -609,6 +612,7 @@ TEST(Civ2FertRefresh, ThroughASymbolicLinkReplacesTheFileItPointsTo)
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(fixture::readFile(real), expected);
     EXPECT_EQ(listDirectory(dir.root()), (std::vector<std::string>{"link.sav", "real.sav"}));
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -777,6 +781,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a FIFO (mkfifo)";
+#else
     fixture::TempDir dir;
     const std::string in = dir.path("in.sav");
     fixture::writeFile(in, plainSave());
@@ -805,6 +812,7 @@ TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
     }
     EXPECT_TRUE(exists(directory + "/inside"));
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+#endif
 }
 
 TEST(Civ2FertRefusal, PictureTooLargeIsNotWritten)

@@ -2,9 +2,11 @@
 // ends up in memory, and the exact message of every way loading can fail.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -487,6 +489,7 @@ TEST(LoadFailureTest, TransporterCountBeyondTheFile)
     }
 }
 
+#ifndef _WIN32
 // Keeps a FIFO open for writing, so that opening it for reading does not wait;
 // a FIFO cannot be positioned.
 class Fifo {
@@ -507,9 +510,13 @@ private:
     std::string path;
     int writer = -1;
 };
+#endif
 
 TEST(LoadFailureTest, FileThatCannotBePositioned)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a FIFO (mkfifo)";
+#else
     fixture::TempDir dir;
     const std::string mapOnly = dir.path("pipe.mp");
     const std::string savedGame = dir.path("pipe.sav");
@@ -521,6 +528,7 @@ TEST(LoadFailureTest, FileThatCannotBePositioned)
     Civ2SavedGame game;
     EXPECT_EQ("File: " + mapOnly + " Error accessing file", loadFailure(game, mapOnly));
     EXPECT_EQ("File: " + savedGame + " Read error.", loadFailure(game, savedGame));
+#endif
 }
 
 } // namespace

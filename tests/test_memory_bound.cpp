@@ -5,9 +5,11 @@
 // memory is its own and an address-space limit binds only it.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,15 @@
 #ifndef UNDER_ASAN
 #define UNDER_ASAN 0
 #endif
+
+#ifdef _WIN32
+
+TEST(MemoryBound, ClaimsBeyondTheFileFailQuicklyInLittleMemory)
+{
+    GTEST_SKIP() << "needs fork and an address-space limit (setrlimit)";
+}
+
+#else
 
 namespace {
 
@@ -163,3 +174,5 @@ TEST(MemoryBound, ClaimsBeyondTheFileFailQuicklyInLittleMemory)
 }
 
 } // namespace
+
+#endif

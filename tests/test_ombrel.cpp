@@ -110,6 +110,9 @@ TEST_F(OmbrelTest, EveryRowOfTheOutputTable)
 // line on standard error and status 1.
 TEST_F(OmbrelTest, LostStandardOutputIsAFailure)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full";
+#else
     const std::vector<std::vector<std::string>> runs = {
         {game, "1", "3"}, {game, "8", "0"}, {dir.path("missing.sav"), "0", "0"}, {game}};
     for (const auto& args : runs) {
@@ -118,6 +121,7 @@ TEST_F(OmbrelTest, LostStandardOutputIsAFailure)
         EXPECT_EQ("Write error on standard output.\n", result.err);
         EXPECT_EQ(1, result.status);
     }
+#endif
 }
 
 // Coordinates are read as atoi reads them; numbers beyond int are held at

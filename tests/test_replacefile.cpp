@@ -16,8 +16,17 @@ namespace {
 
 using fixture::Bytes;
 
+#ifdef _WIN32
+const std::string NULL_DEVICE = "NUL";
+#else
+const std::string NULL_DEVICE = "/dev/null";
+#endif
+
 TEST(ReplaceFile, OnlyExistingFilesThatAreNotRegularAreSpecial)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs FIFOs, symbolic links and /dev/null";
+#else
     namespace fs = std::filesystem;
     fixture::TempDir dir;
     fixture::writeFile(dir.path("file"), {1});
@@ -33,12 +42,13 @@ TEST(ReplaceFile, OnlyExistingFilesThatAreNotRegularAreSpecial)
     } cases[] = {
         {dir.path("file"), false},          {dir.path("link-to-file"), false}, {dir.path("nothing"), false},
         {dir.path("dangling"), false},      {dir.path("nothing/below"), false}, {dir.path("folder"), true},
-        {dir.path("link-to-folder"), true}, {dir.path("pipe"), true},           {"/dev/null", true},
+        {dir.path("link-to-folder"), true}, {dir.path("pipe"), true},           {NULL_DEVICE, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Civ2ReplaceFile::isSpecialFile(c.name), c.special);
     }
+#endif
 }
 
 // Whatever the writer throws, the target keeps its bytes and the temporary
@@ -83,7 +93,7 @@ TEST(ReplaceFile, SpecialFilesAndMissingDirectoriesAreRefusedBeforeWriting)
         std::string message;
     } cases[] = {
         {dir.root(), "Could not replace " + dir.root() + ": not a regular file"},
-        {"/dev/null", "Could not replace /dev/null: not a regular file"},
+        {NULL_DEVICE, "Could not replace " + NULL_DEVICE + ": not a regular file"},
         {missingDirectory, "Could not open file: " + missingDirectory},
     };
     for (const auto& c : cases) {

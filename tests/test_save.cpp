@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -161,6 +163,9 @@ const Bytes KEEP_ME = {'k', 'e', 'e', 'p'};
 // replaced (or created), and nothing else is left in the directory.
 TEST(Save, ReplacesTheTargetAndKeepsWhatPointsAtIt)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs POSIX permission bits and symbolic links";
+#else
     namespace fs = std::filesystem;
     struct Case {
         const char* name;
@@ -203,6 +208,7 @@ TEST(Save, ReplacesTheTargetAndKeepsWhatPointsAtIt)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(fixture::listDirectory(dir.root()), expected);
     }
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -265,6 +271,9 @@ TEST(SaveFailure, DirectoryAsTargetIsNotPrefixed)
 // for a later write.
 TEST(SaveFailure, FullDeviceGivesTheMessageOfTheFirstBlock)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full";
+#else
     struct Case {
         FileLayout layout;
         std::string message;
@@ -287,8 +296,10 @@ TEST(SaveFailure, FullDeviceGivesTheMessageOfTheFirstBlock)
     Civ2SavedGame created;
     created.createMP(40, 20);
     EXPECT_EQ(failureOf([&] { created.save("/dev/full"); }), "File: /dev/full Write Error.");
+#endif
 }
 
+#ifndef _WIN32
 // Limits the size of files this process may write while it lives, with
 // the signal that would otherwise end the process ignored, so that a write
 // past the limit fails with the bytes before it on disk.
@@ -314,12 +325,16 @@ private:
     rlimit saved{};
     void (*previousHandler)(int) = SIG_DFL;
 };
+#endif
 
 // A write that fails part way through: every block after the pre-map block
 // carries the "File: " prefix. The target keeps the bytes it held, or is
 // never created, and no temporary file is left beside it.
 TEST(SaveFailure, WriteFailingMidwayGivesTheMessageOfItsBlock)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a file-size limit (setrlimit)";
+#else
     // ToT 1.0, 20 x 10, no transporters, two maps: where each block starts.
     const std::size_t header = fixture::headerOffset(fixture::TOT10);
     const std::size_t area = 100;
@@ -368,6 +383,7 @@ TEST(SaveFailure, WriteFailingMidwayGivesTheMessageOfItsBlock)
             }
         }
     }
+#endif
 }
 
 // Saving a game back over the file it came from: a failure leaves the file
@@ -382,6 +398,8 @@ TEST(SaveFailure, SavingOverTheLoadedFileKeepsItUntilTheNewOneIsComplete)
     game.load(file);
     game.getMap(0)->setFertility(12, 4, 9);
 
+#ifndef _WIN32
+    // A failure needs a file-size limit; Windows goes on to the replacement.
     {
         FileSizeLimit limit(original.size() - 1);
         EXPECT_EQ(failureOf([&] { game.save(file); }), "File: " + file + " Failure writing post-Map data.");
@@ -390,6 +408,7 @@ TEST(SaveFailure, SavingOverTheLoadedFileKeepsItUntilTheNewOneIsComplete)
     EXPECT_EQ(fixture::listDirectory(dir.root()), std::vector<std::string>{"game.sav"});
     Civ2SavedGame reloaded;
     EXPECT_NO_THROW(reloaded.load(file));
+#endif
 
     game.save(file);
     fixture::setFertility(layout.maps[0], 20, 12, 4, 9);

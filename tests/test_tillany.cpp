@@ -204,6 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TillanyRun, ::testing::ValuesIn(cases()),
 // line on standard error and status 1.
 TEST(Tillany, LostStandardOutputIsAFailure)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full";
+#else
     fixture::TempDir dir;
     FileLayout changed = plainLayout(fixture::MGE, 6, 4);
     fixture::setFertility(changed.maps[0], 6, 2, 0, 5);
@@ -217,6 +220,7 @@ TEST(Tillany, LostStandardOutputIsAFailure)
         EXPECT_EQ(result.err, "Write error on standard output.\n");
         EXPECT_EQ(result.status, 1);
     }
+#endif
 }
 
 // Every tile of two equal-sized maps is compared exactly once: with every

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "temporary_directory.h"
+
 namespace fuzz {
 
 namespace {
@@ -16,12 +18,11 @@ class ScratchDirectory {
 public:
     ScratchDirectory()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "civ2maps-fuzz-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) == nullptr)
-            fail("cannot create a temporary directory under " + pattern);
-        dir = buffer.data();
+        try {
+            dir = fixture::makeTemporaryDirectory("civ2maps-fuzz");
+        } catch (const std::runtime_error& error) {
+            fail(error.what());
+        }
     }
     ~ScratchDirectory()
     {
