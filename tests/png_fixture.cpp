@@ -90,6 +90,67 @@ Bytes scanlines(const RgbPicture& picture, bool interlaced)
     return raw;
 }
 
+// Bits packed from the lowest bit of each byte up, as deflate packs them.
+class BitWriter {
+public:
+    // A Huffman code goes out from its highest bit.
+    void code(unsigned value, int length)
+    {
+        for (int bit = length - 1; bit >= 0; --bit)
+            put((value >> bit) & 1u);
+    }
+    // Header fields and extra bits go out from their lowest bit.
+    void field(unsigned value, int length)
+    {
+        for (int bit = 0; bit < length; ++bit)
+            put((value >> bit) & 1u);
+    }
+    Bytes bytes;
+
+private:
+    void put(unsigned bit)
+    {
+        if (used % 8 == 0)
+            bytes.push_back(0);
+        bytes.back() = static_cast<std::uint8_t>(bytes.back() | (bit << (used % 8)));
+        ++used;
+    }
+    std::size_t used = 0;
+};
+
+// The fixed deflate codes this writer needs: literal 0 (0x30, 8 bits),
+// length 258 (symbol 285: 0xc5, 8 bits), distance 1 (code 0, 5 bits) and the
+// end of the block (symbol 256: 0, 7 bits).
+const unsigned LITERAL_ZERO_CODE = 0x30;
+const unsigned LENGTH_258_CODE = 0xc5;
+const std::size_t LONGEST_MATCH = 258;
+
+// A zlib stream of one fixed-code block: a zero byte, then copies of the
+// byte before, 258 at a time, then single zero bytes for the rest.
+Bytes zeroesZlib(std::size_t count)
+{
+    Bytes out(std::begin(ZLIB_HEADER), std::end(ZLIB_HEADER));
+    BitWriter bits;
+    bits.field(1, 1); // the last block
+    bits.field(1, 2); // fixed codes
+    std::size_t written = 0;
+    if (count > 0) {
+        bits.code(LITERAL_ZERO_CODE, 8);
+        ++written;
+    }
+    for (; count - written >= LONGEST_MATCH; written += LONGEST_MATCH) {
+        bits.code(LENGTH_258_CODE, 8);
+        bits.code(0, 5);
+    }
+    for (; written < count; ++written)
+        bits.code(LITERAL_ZERO_CODE, 8);
+    bits.code(0, 7);
+    out.insert(out.end(), bits.bytes.begin(), bits.bytes.end());
+    // The Adler-32 of zeroes: the first sum stays 1, the second counts them.
+    putBigEndian32(out, static_cast<std::uint32_t>((count % 65521) << 16 | 1));
+    return out;
+}
+
 // A zlib stream of stored blocks.
 Bytes storedZlib(const Bytes& raw)
 {
@@ -108,6 +169,20 @@ Bytes storedZlib(const Bytes& raw)
     } while (at < raw.size());
     putBigEndian32(out, adler32(raw));
     return out;
+}
+
+Bytes pngFile(int width, int height, bool interlaced, const Bytes& zlibData)
+{
+    Bytes header;
+    putBigEndian32(header, static_cast<std::uint32_t>(width));
+    putBigEndian32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {BIT_DEPTH, COLOUR_TYPE_RGB, 0, 0, interlaced ? INTERLACE_ADAM7 : std::uint8_t{0}});
+
+    Bytes file(std::begin(SIGNATURE), std::end(SIGNATURE));
+    putChunk(file, "IHDR", header);
+    putChunk(file, "IDAT", zlibData);
+    putChunk(file, "IEND", {});
+    return file;
 }
 
 } // namespace
@@ -132,16 +207,12 @@ RgbPicture readPng(const std::string& path)
 
 void writePng(const std::string& path, const RgbPicture& picture, bool interlaced)
 {
-    Bytes header;
-    putBigEndian32(header, static_cast<std::uint32_t>(picture.width));
-    putBigEndian32(header, static_cast<std::uint32_t>(picture.height));
-    header.insert(header.end(), {BIT_DEPTH, COLOUR_TYPE_RGB, 0, 0, interlaced ? INTERLACE_ADAM7 : std::uint8_t{0}});
+    writeFile(path, pngFile(picture.width, picture.height, interlaced, storedZlib(scanlines(picture, interlaced))));
+}
 
-    Bytes file(std::begin(SIGNATURE), std::end(SIGNATURE));
-    putChunk(file, "IHDR", header);
-    putChunk(file, "IDAT", storedZlib(scanlines(picture, interlaced)));
-    putChunk(file, "IEND", {});
-    writeFile(path, file);
+void writeInflatingPng(const std::string& path, int width, int height, std::size_t unpackedBytes)
+{
+    writeFile(path, pngFile(width, height, false, zeroesZlib(unpackedBytes)));
 }
 
 } // namespace fixture

@@ -27,6 +27,14 @@ RgbPicture readPng(const std::string& path);
 // the file cannot be written.
 void writePng(const std::string& path, const RgbPicture& picture, bool interlaced = false);
 
+// Writes a PNG file of width x height 8-bit RGB pixels whose image data is
+// one deflate block (fixed codes) that unpacks to unpackedBytes zero bytes:
+// black rows, and far more of them than the picture holds when unpackedBytes
+// exceeds (3 x width + 1) x height. Each 258 bytes cost 13 bits, so the file
+// stays a small fraction of what it unpacks to. Throws std::runtime_error
+// when the file cannot be written.
+void writeInflatingPng(const std::string& path, int width, int height, std::size_t unpackedBytes);
+
 } // namespace fixture
 
 #endif

@@ -396,6 +396,10 @@ TEST(Civ2FertSetRefusal, WritesNothing)
              fixture::writeFile(mask, bytes);
          },
          1, "as a PNG picture"},
+        // 64 MiB from a file of about 400 KiB: refused before it is all held.
+        {"mask that unpacks far beyond its picture", {"set", "IN", "OUT", "--value", "0", "--mask", "MASK"},
+         [](const std::string& mask) { fixture::writeInflatingPng(mask, 200, 48, std::size_t{64} << 20); }, 1,
+         "as a PNG picture"},
         {"missing mask", {"set", "IN", "OUT", "--value", "0", "--mask", "MASK"}, nullptr, 1, "Could not open mask"},
         {"map not in the file", {"set", "IN", "OUT", "--value", "0", "--map", "1", "--tile", "0,0"}, nullptr, 1,
          "has only map 0; there is no map 1"},
