@@ -86,11 +86,7 @@ int refresh(const Options& options)
     if (!options.allMaps)
         requireMap(game, options.file, options.mapIndex);
     const std::vector<MapRefresh> results = refreshFertility(game, options.allMaps, options.mapIndex, options.model);
-    writeReplacing(options.out, [&](const std::string& temporary) {
-        game.save(temporary);
-        if (game.isMapOnly())
-            keepBytesAfterMap(options.file, temporary);
-    });
+    writeGame(game, options.file, options.out);
 
     long changed = 0;
     for (const MapRefresh& result : results) {

@@ -26,10 +26,4 @@ struct MapRefresh {
 // the game must not be saved.
 std::vector<MapRefresh> refreshFertility(Civ2SavedGame& game, bool allMaps, int mapIndex, FertilityModel model);
 
-// The library writes a map-only file as header, start positions and terrain
-// block and drops whatever followed the terrain block in the file it read.
-// Appends those bytes of input to output, so that the refreshed file differs
-// from the input in fertility values only. Throws std::runtime_error.
-void keepBytesAfterMap(const std::string& input, const std::string& output);
-
 #endif

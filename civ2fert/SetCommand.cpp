@@ -4,7 +4,6 @@
 #include <string>
 
 #include "FertilityMask.h"
-#include "FertilityRefresh.h"
 #include "FertilitySummary.h"
 #include "LoadGame.h"
 #include "WriteFile.h"
@@ -128,10 +127,6 @@ void runSet(const Options& options, std::ostream& out)
         out << changed << " tiles would change; nothing written\n";
         return;
     }
-    writeReplacing(options.out, [&](const std::string& temporary) {
-        game.save(temporary);
-        if (game.isMapOnly())
-            keepBytesAfterMap(options.file, temporary);
-    });
+    writeGame(game, options.file, options.out);
     out << changed << " tiles changed; wrote " << options.out << "\n";
 }

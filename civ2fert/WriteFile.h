@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "civ2sav.h"
+
 // Gives target the content that write(temporary) writes into a temporary
 // file, as Civ2ReplaceFile::replace does: target keeps its old bytes (or
 // stays missing) on any failure, and no temporary file is left.
@@ -14,5 +16,12 @@
 // "not a regular file" for a directory, device or pipe); any other failure
 // of write passes through with its own message.
 void writeReplacing(const std::string& target, const std::function<void(const std::string& temporary)>& write);
+
+// Writes game, loaded from readFrom, to target through writeReplacing. A
+// map-only file keeps the bytes that followed its terrain block in readFrom,
+// which the library does not write, so that only edited bytes differ.
+// Fails as writeReplacing and Civ2SavedGame::save do, or with
+// "Could not copy the bytes after the map from " + readFrom.
+void writeGame(Civ2SavedGame& game, const std::string& readFrom, const std::string& target);
 
 #endif
