@@ -12,18 +12,15 @@ namespace {
 
 const int UNLABELLED = -1;
 
-// The tiles of a map numbered row by row, and the body each belongs to.
+// The tiles of a map and the body each belongs to.
 class BodyFinder {
 public:
-    explicit BodyFinder(const Civ2Map& map)
-        : map(map), width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())),
-          tilesPerRow((width + 1) / 2), round(!map.isFlat())
+    explicit BodyFinder(const Civ2Map& map) : map(map), grid(map)
     {
-        const std::size_t tiles = static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height);
-        water.resize(tiles);
-        label.assign(tiles, UNLABELLED);
-        Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
-            water[index(x, y)] = Civ2WholeMap::isOceanCode(map.getTerrainType(x, y));
+        water.resize(grid.tileCount());
+        label.assign(grid.tileCount(), UNLABELLED);
+        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+            water[grid.indexOf(x, y)] = Civ2WholeMap::isOceanCode(map.getTerrainType(x, y));
         });
     }
 
@@ -31,31 +28,24 @@ public:
     // first tile.
     void find(std::vector<Body>& landBodies, std::vector<Body>& waterBodies)
     {
-        Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
-            if (label[index(x, y)] != UNLABELLED)
+        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+            if (label[grid.indexOf(x, y)] != UNLABELLED)
                 return;
-            std::vector<Body>& bodies = water[index(x, y)] ? waterBodies : landBodies;
+            std::vector<Body>& bodies = water[grid.indexOf(x, y)] ? waterBodies : landBodies;
             bodies.push_back(flood(x, y, static_cast<int>(landBodies.size() + waterBodies.size())));
         });
     }
 
 private:
-    std::size_t index(int x, int y) const
-    {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) + static_cast<std::size_t>(x / 2);
-    }
-
     // Labels every tile joined to (x, y) and of its kind, depth first with
     // a stack of tiles still to spread from.
     Body flood(int x, int y, int bodyNumber)
     {
-        static const int DX[8] = {0, 1, 2, 1, 0, -1, -2, -1};
-        static const int DY[8] = {-2, -1, 0, 1, 2, 1, 0, -1};
-        const bool kind = water[index(x, y)];
+        const bool kind = water[grid.indexOf(x, y)];
         Body body;
         body.firstX = x;
         body.firstY = y;
-        label[index(x, y)] = bodyNumber;
+        label[grid.indexOf(x, y)] = bodyNumber;
         pending.assign(1, {x, y});
         while (!pending.empty()) {
             const Tile tile = pending.back();
@@ -63,19 +53,13 @@ private:
             ++body.tiles;
             if (map.getFertility(tile.x, tile.y) > Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY)
                 ++body.citySites;
-            for (int direction = 0; direction < 8; ++direction) {
-                int nx = tile.x + DX[direction];
-                const int ny = tile.y + DY[direction];
-                if (round && width > 0)
-                    nx = (nx % width + width) % width;
-                if (nx < 0 || ny < 0 || nx >= width || ny >= height || (nx + ny) % 2 != 0)
-                    continue;
-                const std::size_t next = index(nx, ny);
+            grid.forEachNeighbour(tile.x, tile.y, [&](int nx, int ny) {
+                const std::size_t next = grid.indexOf(nx, ny);
                 if (label[next] != UNLABELLED || water[next] != kind)
-                    continue;
+                    return;
                 label[next] = bodyNumber;
                 pending.push_back({nx, ny});
-            }
+            });
         }
         return body;
     }
@@ -86,10 +70,7 @@ private:
     };
 
     const Civ2Map& map;
-    int width;
-    int height;
-    int tilesPerRow;
-    bool round;
+    Civ2WholeMap::TileGrid grid;
     std::vector<bool> water;
     std::vector<int> label;
     std::vector<Tile> pending; // every tile enters at most once: bounded by the tiles

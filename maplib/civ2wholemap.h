@@ -1,8 +1,11 @@
-// Operations on a whole map: visiting every tile in game coordinates, the
-// fertility values that matter to a whole-map view, and rating every tile
-// with the simple fertility model.
+// Operations on a whole map: visiting every tile in game coordinates, a
+// table index and the neighbours of every tile, the fertility values that
+// matter to a whole-map view, and rating every tile with the simple
+// fertility model.
 #ifndef CIV2WHOLEMAP_H
 #define CIV2WHOLEMAP_H
+
+#include <cstddef>
 
 #include "civ2map.h"
 
@@ -51,6 +54,64 @@ void forEachTile(const Civ2Map& map, Visit visit)
 {
     forEachTile(map.getWidth(), map.getHeight(), visit);
 }
+
+// The tiles of a width x height map numbered row by row from the top, one
+// number per tile in game coordinates, for tables with an entry per tile;
+// and each tile's eight neighbours. A table of tileCount() entries is
+// bounded by a loaded map's tiles, since construction checks that every row
+// lies within the map's area.
+class TileGrid {
+public:
+    // Dimensions of 0 or less give a grid without tiles.
+    TileGrid(int width, int height, bool round)
+        : width(width > 0 ? width : 0), height(height > 0 ? height : 0), tilesPerRow((this->width + 1) / 2),
+          round(round)
+    {
+    }
+    // The grid of map's width, height and shape (round unless flat).
+    explicit TileGrid(const Civ2Map& map) : TileGrid(map.getWidth(), map.getHeight(), !map.isFlat()) {}
+
+    std::size_t tileCount() const
+    {
+        return static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height);
+    }
+    // True for (x, y) with x + y even, 0 <= x < width and 0 <= y < height.
+    bool contains(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height && (x + y) % 2 == 0; // no overflow: both below an int
+    }
+    // The tile's number, 0 to tileCount() - 1, for a tile the grid contains;
+    // unchecked.
+    std::size_t indexOf(int x, int y) const
+    {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) + static_cast<std::size_t>(x / 2);
+    }
+
+    // Calls visit(nx, ny) for each neighbour of a tile (x, y) of the grid: (x +- 1,
+    // y +- 1), (x +- 2, y) and (x, y +- 2), x wrapping across the seam
+    // between the last and the first column on a round map; neighbours off
+    // the grid are skipped. Whatever visit throws leaves the loop.
+    template <class Visit>
+    void forEachNeighbour(int x, int y, Visit visit) const
+    {
+        static const int DX[8] = {0, 1, 2, 1, 0, -1, -2, -1};
+        static const int DY[8] = {-2, -1, 0, 1, 2, 1, 0, -1};
+        for (int direction = 0; direction < 8; ++direction) {
+            int nx = x + DX[direction];
+            const int ny = y + DY[direction];
+            if (round && width > 0)
+                nx = (nx % width + width) % width;
+            if (contains(nx, ny))
+                visit(nx, ny);
+        }
+    }
+
+private:
+    int width;
+    int height;
+    int tilesPerRow;
+    bool round;
+};
 
 // Moves walk to its next tile on the map; false once no further tile can be
 // reached (a small map), which ends a walk instead of failing it.

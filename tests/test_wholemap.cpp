@@ -66,6 +66,37 @@ TEST(ForEachTile, WalksAMapByItsOwnDimensionsAndStopsAtAThrow)
     EXPECT_EQ(calls, 3);
 }
 
+Tiles neighboursOf(const Civ2WholeMap::TileGrid& grid, int x, int y)
+{
+    Tiles tiles;
+    grid.forEachNeighbour(x, y, [&](int nx, int ny) { tiles.emplace_back(nx, ny); });
+    return tiles;
+}
+
+TEST(TileGrid, NumbersTilesRowByRowAndFindsTheEightNeighboursAcrossTheSeamOfRoundMaps)
+{
+    const Civ2WholeMap::TileGrid flat(10, 4, false);
+    const Civ2WholeMap::TileGrid round(10, 4, true);
+    EXPECT_EQ(flat.tileCount(), 20u);
+    EXPECT_EQ(flat.indexOf(0, 0), 0u);
+    EXPECT_EQ(flat.indexOf(9, 3), 19u);
+    EXPECT_TRUE(flat.contains(9, 3));
+    EXPECT_FALSE(flat.contains(8, 3));  // x + y odd
+    EXPECT_FALSE(flat.contains(10, 2)); // beyond the last column
+    EXPECT_FALSE(flat.contains(0, -2));
+    EXPECT_EQ(Civ2WholeMap::TileGrid(0, 4, true).tileCount(), 0u);
+    EXPECT_EQ(Civ2WholeMap::TileGrid(-4, 4, true).tileCount(), 0u);
+
+    // Inside the map both shapes agree: up, then clockwise.
+    const Tiles inner = {{4, 0}, {5, 1}, {6, 2}, {5, 3}, {3, 3}, {2, 2}, {3, 1}};
+    EXPECT_EQ(neighboursOf(flat, 4, 2), inner);
+    EXPECT_EQ(neighboursOf(round, 4, 2), inner);
+    // At the first column a round map reaches the last two columns.
+    EXPECT_EQ(neighboursOf(flat, 0, 2), (Tiles{{0, 0}, {1, 1}, {2, 2}, {1, 3}}));
+    EXPECT_EQ(neighboursOf(round, 0, 2), (Tiles{{0, 0}, {1, 1}, {2, 2}, {1, 3}, {9, 3}, {8, 2}, {9, 1}}));
+    EXPECT_EQ(neighboursOf(round, 9, 1), (Tiles{{0, 0}, {1, 1}, {0, 2}, {9, 3}, {8, 2}, {7, 1}, {8, 0}}));
+}
+
 TEST(TerrainCodes, OceanAndRuleRowTakeTheLowFourBits)
 {
     const struct {
