@@ -162,6 +162,9 @@ public:
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     bool isFlat() const { return flat; }
+    // The map's number within its game, as constructed (the low byte of
+    // mapIndex); setBodyCounter stores it in bits 6-7.
+    int getMapIndex() const { return map_index; }
     unsigned short getSeed() const { return seed; }
     void setSeed(unsigned short newSeed) { seed = newSeed; }
     // The terrain rules of the map's slot, read by the fertility ratings.

@@ -44,6 +44,9 @@ constexpr std::size_t CIV_VIEW_BYTES_PER_TILE = 7;
 constexpr std::size_t TERRAIN_BYTES_PER_TILE = 6;
 // The byte of a tile record whose low four bits are the fertility.
 constexpr std::size_t FERTILITY_BYTE = 5;
+// The byte of a tile record holding the body counter: bits 0-5 the number,
+// bits 6-7 the map's index.
+constexpr std::size_t BODY_COUNTER_BYTE = 3;
 // Bits of a tile record's terrain byte (byte 0) and improvements byte (byte 1).
 constexpr std::uint8_t NO_RESOURCE_FLAG = 0x40;
 constexpr std::uint8_t RIVER_FLAG = 0x80;
