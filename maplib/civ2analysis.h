@@ -43,7 +43,10 @@ struct MapAnalysis {
     std::vector<Body> waterBodies; // likewise
 
     // The limits a map breaks: more bodies of land or of water than the game
-    // can number, less land or arable land than the yardsticks above.
+    // can number, less land or arable land than the yardsticks above. The
+    // body limits count every body found here, small lakes included; how
+    // the game itself numbers them, and which bodies it cannot tell apart,
+    // is Civ2GameBodies (civ2gamebodies.h).
     bool tooManyLandBodies() const { return landBodies.size() > static_cast<std::size_t>(MAX_BODIES); }
     bool tooManyWaterBodies() const { return waterBodies.size() > static_cast<std::size_t>(MAX_BODIES); }
     bool tooLittleLand() const { return landTiles * 100 < tiles * MIN_LAND_PERCENT; }

@@ -1,14 +1,17 @@
 // Any bytes, loaded as a saved game and as a map-only file, and as a saved
 // game again asking for version 51. Loading either succeeds or fails with one
 // of its own std::runtime_error messages; what loads can be read and rated
-// tile by tile without failing. Without the request version 51 never loads.
+// tile by tile without failing, and its bodies numbered and their counters
+// rewritten. Without the request version 51 never loads.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "civ2gamebodies.h"
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 #include "fixture_layout.h"
 #include "fuzz_support.h"
 
@@ -75,11 +78,40 @@ void rateSomeTiles(Civ2SavedGame& game)
     }
 }
 
+// Numbers the bodies of each map and rewrites its counters: every tile takes
+// a number from 1 to 63 and belongs to one body, and a rewritten map has no
+// stale counter left (unless its width is odd, where the rows' records
+// overlap and one record serves two tiles).
+void renumberBodies(Civ2SavedGame& game)
+{
+    for (int index = 0; index < game.getNumMaps() && index < MAX_MAPS_RATED; ++index) {
+        Civ2Map& map = *game.getMap(index);
+        const Civ2GameBodies::Numbering numbering(map);
+        long tiles = 0;
+        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+            ++tiles;
+            const int number = numbering.numberAt(x, y);
+            if (number < 1 || number > Civ2GameBodies::SHARED_NUMBER)
+                fuzz::fail(describe(game, index, x, y) + " numbered " + std::to_string(number));
+        });
+        long bodyTiles = 0;
+        for (const Civ2GameBodies::Body& body : numbering.bodies())
+            bodyTiles += body.tiles;
+        if (bodyTiles != tiles)
+            fuzz::fail("map " + std::to_string(index) + ": bodies hold " + std::to_string(bodyTiles) + " of " +
+                       std::to_string(tiles) + " tiles");
+        Civ2GameBodies::rewriteCounters(map);
+        if (map.getWidth() % 2 == 0 && Civ2GameBodies::countStaleCounters(map) != 0)
+            fuzz::fail("map " + std::to_string(index) + " has stale counters after a rewrite");
+    }
+}
+
 bool loadAndUse(Civ2SavedGame& game, const std::string& path, const Civ2SavedGame::LoadOptions& options)
 {
     if (!fuzz::loadsCleanly(path, [&] { game.load(path, options); }))
         return false;
     rateSomeTiles(game);
+    renumberBodies(game);
     return true;
 }
 

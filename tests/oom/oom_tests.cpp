@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "civ2gamebodies.h"
 #include "civ2sav.h"
 #include "fixture.h"
 
@@ -282,6 +283,40 @@ TEST(CreateOutOfMemory, AddMapReportsItsFailureAndKeepsTheMaps)
     expectOnlyRuntimeErrors(result);
     EXPECT_EQ((std::set<std::string>{"Insufficient memory.", "Could not allocate enough memory for resource_map."}),
               result.messages);
+}
+
+// ---------------------------------------------------------------------------
+// Whole-map computations
+
+TEST(GameBodiesOutOfMemory, RewriteReportsInsufficientMemoryAndChangesNoCounter)
+{
+    // makeLayout's pattern: several bodies of land and water, and counters
+    // that are not the game's.
+    fixture::TempDir dir;
+    const std::string path = fixture::writeLayout(dir, "game.sav", fixture::makeLayout(fixture::MGE, 16, 8));
+    const auto countersOf = [](Civ2Map& map) {
+        std::string counters;
+        for (int y = 0; y < map.getHeight(); ++y)
+            for (int x = y % 2; x < map.getWidth(); x += 2)
+                counters += static_cast<char>(map.getBodyCounter(x, y));
+        return counters;
+    };
+    std::string original;
+    const Sweep result = sweep<Civ2SavedGame>(
+        [&] {
+            auto game = newGame();
+            game->load(path);
+            original = countersOf(*game->getMap(0));
+            return game;
+        },
+        [](Civ2SavedGame& game) { Civ2GameBodies::rewriteCounters(*game.getMap(0)); },
+        [&](Civ2SavedGame& game, const Outcome& outcome) {
+            if (!outcome.completed) {
+                EXPECT_EQ(original, countersOf(*game.getMap(0)));
+            }
+        });
+    expectOnlyRuntimeErrors(result);
+    EXPECT_EQ(std::set<std::string>{"Insufficient memory."}, result.messages);
 }
 
 // ---------------------------------------------------------------------------
