@@ -114,8 +114,9 @@ private:
 
 // The number of tiles of map whose stored body counter differs from
 // Numbering::counterAt: a wrong number, or bits 6-7 other than the map's
-// index. 0 once rewriteCounters has run. Reads the map only; fails as
-// Numbering.
+// index. 0 once rewriteCounters has run (but on a map of odd width, whose
+// rows share records, where one record can serve two tiles of different
+// bodies). Reads the map only; fails as Numbering.
 long countStaleCounters(const Civ2Map& map);
 
 // Stores Numbering::counterAt on every tile of map through setBodyCounter
