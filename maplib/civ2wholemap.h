@@ -78,7 +78,7 @@ public:
     // True for (x, y) with x + y even, 0 <= x < width and 0 <= y < height.
     bool contains(int x, int y) const
     {
-        return x >= 0 && y >= 0 && x < width && y < height && (x + y) % 2 == 0; // no overflow: both below an int
+        return x >= 0 && y >= 0 && x < width && y < height && (static_cast<long long>(x) + y) % 2 == 0;
     }
     // The tile's number, 0 to tileCount() - 1, for a tile the grid contains;
     // unchecked.
