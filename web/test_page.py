@@ -197,6 +197,21 @@ class PageTest(unittest.TestCase):
         expected_analysis = run_civ2fert("analyze", "world-city.mp", cwd=ARGS.examples)
         self.assertEqual(self.element("analysis").get_attribute("textContent"), expected_analysis)
 
+    def test_a_dropped_file_opens(self):
+        with open(os.path.join(ARGS.examples, "world-fw.sav"), "rb") as file:
+            encoded = base64.b64encode(file.read()).decode("ascii")
+        self.driver.execute_script("""
+            const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([bytes], "world-fw.sav"));
+            document.getElementById("picture").dispatchEvent(
+                new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+            """, encoded)
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-shown") == "world-fw.sav:0")
+        self.choose()
+        self.assert_same_picture("world-fw.sav", 0, "fertility", 4, False)
+
     def test_truncated_file_shows_the_message_and_the_page_goes_on(self):
         source = os.path.join(ARGS.examples, "world-mge.sav")
         truncated = os.path.join(self.work, "truncated.sav")
