@@ -1,0 +1,249 @@
+"""The page civ2maps.html in headless Chromium, opened from disk, checked
+against the native civ2fert: every example file opens through the file input
+and is drawn with the same pixels as `civ2fert show --png`, a tile's panel
+holds what `civ2fert tile` prints, and a truncated file shows the library's
+message while the page goes on working.
+
+Run by CTest in the web build:
+  test_page.py --page civ2maps.html --civ2fert CIV2FERT --examples DIR
+               --chromium CHROMIUM --chromedriver CHROMEDRIVER --work DIR
+"""
+
+import argparse
+import base64
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+ARGS = None
+WAIT_SECONDS = 30
+
+
+def decode_png(data):
+    """The pixels of an 8-bit RGB, non-interlaced PNG (what civ2fert writes)
+    as (width, height, bytes of RGB rows)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG file"
+    position, idat, header = 8, b"", None
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        position += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, colour, _, _, interlace = header
+    assert (depth, colour, interlace) == (8, 2, 0), "civ2fert writes 8-bit RGB without interlacing"
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    rows, previous = bytearray(), bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - 3] if i >= 3 else 0
+            up = previous[i]
+            up_left = previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                estimate = left + up - up_left
+                pa, pb, pc = abs(estimate - left), abs(estimate - up), abs(estimate - up_left)
+                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else up_left)
+                line[i] = (line[i] + predictor) & 0xFF
+        rows += line
+        previous = line
+    return width, height, bytes(rows)
+
+
+def run_civ2fert(*arguments, cwd):
+    done = subprocess.run([ARGS.civ2fert, *arguments], cwd=cwd, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise AssertionError("civ2fert %s failed: %s" % (" ".join(arguments), done.stderr))
+    return done.stdout
+
+
+# The canvas read back as base64 RGBA bytes: a long picture passes through
+# WebDriver faster as one string than as a list of numbers.
+CANVAS_RGB = """
+const canvas = document.getElementById("picture");
+const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+  rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
+}
+let text = "";
+for (let i = 0; i < rgb.length; i += 32768)
+  text += String.fromCharCode.apply(null, rgb.subarray(i, i + 32768));
+return [canvas.width, canvas.height, btoa(text)];
+"""
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(ARGS.civ2fert):
+            raise RuntimeError("no native civ2fert at %s: build the default preset first" % ARGS.civ2fert)
+        os.makedirs(ARGS.work, exist_ok=True)
+        cls.work = tempfile.mkdtemp(dir=ARGS.work)
+        options = webdriver.ChromeOptions()
+        options.binary_location = ARGS.chromium
+        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--window-size=1400,1000", "--user-data-dir=" + os.path.join(cls.work, "profile")):
+            options.add_argument(flag)
+        cls.driver = webdriver.Chrome(service=Service(ARGS.chromedriver), options=options)
+        cls.driver.get("file://" + os.path.abspath(ARGS.page))
+        WebDriverWait(cls.driver, WAIT_SECONDS).until(
+            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def element(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def open_file(self, path):
+        """Chooses path in the file input and waits until its first map is shown."""
+        name = os.path.basename(path)
+        self.element("file-input").send_keys(os.path.abspath(path))
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-shown") == name + ":0")
+
+    def choose(self, map_index=0, style="fertility", scale=4, stale=False):
+        select_map = Select(self.element("map-list"))
+        if select_map.first_selected_option.get_attribute("value") != str(map_index):
+            self.driver.execute_script(
+                "const list = document.getElementById('map-list'); list.value = arguments[0];"
+                "list.dispatchEvent(new Event('change'));", str(map_index))
+        self.driver.execute_script(
+            "const style = document.getElementById('style'); style.value = arguments[0];"
+            "const scale = document.getElementById('scale'); scale.value = arguments[1];"
+            "const stale = document.getElementById('outline-stale'); stale.checked = arguments[2];"
+            "scale.dispatchEvent(new Event('change'));", style, str(scale), stale)
+
+    def canvas(self):
+        width, height, encoded = self.driver.execute_script(CANVAS_RGB)
+        return width, height, base64.b64decode(encoded)
+
+    def expected_picture(self, name, map_index, style, scale, stale):
+        png = os.path.join(self.work, "expected.png")
+        arguments = ["show", name, "--map", str(map_index), "--png", png, "--style", style, "--scale", str(scale)]
+        if stale:
+            arguments.append("--stale")
+        run_civ2fert(*arguments, cwd=ARGS.examples)
+        with open(png, "rb") as file:
+            return decode_png(file.read())
+
+    def assert_same_picture(self, name, map_index, style, scale, stale):
+        expected = self.expected_picture(name, map_index, style, scale, stale)
+        drawn = self.canvas()
+        label = "%s map %d %s scale %d%s" % (name, map_index, style, scale, " stale" if stale else "")
+        self.assertEqual(drawn[:2], expected[:2], label + ": size")
+        if drawn[2] != expected[2]:
+            first = next(i for i in range(len(drawn[2])) if drawn[2][i] != expected[2][i]) // 3
+            self.fail("%s: pixel (%d, %d) differs" % (label, first % drawn[0], first // drawn[0]))
+
+    def test_every_example_draws_as_civ2fert_show(self):
+        examples = sorted(f for f in os.listdir(ARGS.examples) if f.endswith((".sav", ".mp")))
+        self.assertTrue(examples)
+        for name in examples:
+            with self.subTest(file=name):
+                self.open_file(os.path.join(ARGS.examples, name))
+                self.assertIn(name, self.element("summary").text)
+                self.assertFalse(self.element("message").is_displayed())
+                maps = len(Select(self.element("map-list")).options)
+                for map_index in range(maps):
+                    self.choose(map_index=map_index)
+                    self.assert_same_picture(name, map_index, "fertility", 4, False)
+
+    def test_styles_scales_and_stale_outlines_match(self):
+        self.open_file(os.path.join(ARGS.examples, "world-city.mp"))
+        for style, scale, stale in (("terrain", 1, False), ("fertility", 7, True), ("terrain", 3, True)):
+            with self.subTest(style=style, scale=scale, stale=stale):
+                self.choose(style=style, scale=scale, stale=stale)
+                self.assert_same_picture("world-city.mp", 0, style, scale, stale)
+
+    def test_tile_panel_and_analysis_hold_what_civ2fert_prints(self):
+        self.open_file(os.path.join(ARGS.examples, "world-city.mp"))
+        scale = 5
+        self.choose(scale=scale)
+        picture = self.element("picture")
+        # Tile (11, 7) covers columns 11 and 12 of row 7; point into column 12.
+        x, y = 11, 7
+        offset_x = (x + 1) * scale + scale // 2 - picture.size["width"] // 2
+        offset_y = y * scale + scale // 2 - picture.size["height"] // 2
+        ActionChains(self.driver).move_to_element_with_offset(picture, offset_x, offset_y).click().perform()
+        expected_tile = run_civ2fert("tile", "world-city.mp", str(x), str(y), cwd=ARGS.examples)
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: self.element("tile-panel").get_attribute("textContent") == expected_tile)
+        expected_analysis = run_civ2fert("analyze", "world-city.mp", cwd=ARGS.examples)
+        self.assertEqual(self.element("analysis").get_attribute("textContent"), expected_analysis)
+
+    def test_a_dropped_file_opens(self):
+        with open(os.path.join(ARGS.examples, "world-fw.sav"), "rb") as file:
+            encoded = base64.b64encode(file.read()).decode("ascii")
+        self.driver.execute_script("""
+            const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([bytes], "world-fw.sav"));
+            document.getElementById("picture").dispatchEvent(
+                new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+            """, encoded)
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-shown") == "world-fw.sav:0")
+        self.choose()
+        self.assert_same_picture("world-fw.sav", 0, "fertility", 4, False)
+
+    def test_truncated_file_shows_the_message_and_the_page_goes_on(self):
+        source = os.path.join(ARGS.examples, "world-mge.sav")
+        truncated = os.path.join(self.work, "truncated.sav")
+        with open(source, "rb") as file:
+            data = file.read()
+        with open(truncated, "wb") as file:
+            file.write(data[:len(data) // 2])
+        message = subprocess.run([ARGS.civ2fert, "show", "truncated.sav"], cwd=self.work,
+                                 capture_output=True, text=True).stderr.strip()
+        self.assertTrue(message)
+
+        self.open_file(os.path.join(ARGS.examples, "world.mp"))
+        self.element("file-input").send_keys(truncated)
+        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: self.element("message").is_displayed())
+        shown = self.element("message").text
+        self.assertIn(shown, message)
+        # The game open before is still the one shown, and a new one opens.
+        self.assertIn("world.mp", self.element("summary").text)
+        self.open_file(os.path.join(ARGS.examples, "world-tot11.sav"))
+        self.assertFalse(self.element("message").is_displayed())
+        self.choose()
+        self.assert_same_picture("world-tot11.sav", 0, "fertility", 4, False)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    for option in ("--page", "--civ2fert", "--examples", "--chromium", "--chromedriver", "--work"):
+        parser.add_argument(option, required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
+
+
+if __name__ == "__main__":
+    main()
