@@ -1,11 +1,15 @@
 // Benchmarks of the map library on the largest files it reads: a ToT 1.1
-// game with four maps of 65535 tiles. Loading, saving, reading every stored
-// fertility, and the comparison walk of tillany over two such games.
+// game with four maps of 65535 tiles. Loading and saving through files and
+// through memory, reading every stored fertility, and the comparison walk of
+// tillany over two such games.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -67,6 +71,45 @@ void BM_Save(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * files().size());
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+
+// The largest file's bytes, read once.
+const std::string& largeFileBytes()
+{
+    static const std::string bytes = [] {
+        std::ifstream in(files().first(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return bytes;
+}
+
+// Loading from bytes in memory, as a page or an editor holding the file
+// would; the stream's copy of the bytes is part of each load.
+void BM_LoadFromMemory(benchmark::State& state)
+{
+    const std::string& bytes = largeFileBytes();
+    for (auto _ : state) {
+        std::istringstream in(bytes);
+        Civ2SavedGame game;
+        game.loadFrom(in, "large.sav");
+        benchmark::DoNotOptimize(game.getMap(bench::NUM_MAPS - 1));
+    }
+    state.SetBytesProcessed(state.iterations() * files().size());
+}
+BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
+
+// Saving into memory: the file's bytes without a file, a flush or a rename.
+void BM_SaveToMemory(benchmark::State& state)
+{
+    Civ2SavedGame game;
+    game.load(files().first());
+    for (auto _ : state) {
+        std::ostringstream out;
+        game.saveTo(out, "large.sav");
+        benchmark::DoNotOptimize(out.str().size());
+    }
+    state.SetBytesProcessed(state.iterations() * files().size());
+}
+BENCHMARK(BM_SaveToMemory)->Unit(benchmark::kMillisecond);
 
 // getFertility on every tile of all four maps.
 void BM_ProbeEveryTile(benchmark::State& state)
