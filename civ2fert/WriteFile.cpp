@@ -8,18 +8,12 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& start)
+// The picture writer's own failure to write target, told by its text; the
+// library's failures to open or write a file are told by their kind.
+bool isPictureWriteFailure(const std::string& message, const std::string& target)
 {
-    return text.compare(0, start.size(), start) == 0;
-}
-
-// The messages with which creating, writing or renaming the file fails, as
-// the library and the picture writer give them once the temporary file's
-// name has been replaced by target's.
-bool isWriteFailure(const std::string& message, const std::string& target)
-{
-    return message == "Could not open file: " + target || message == "File: " + target + " Write Error." ||
-           startsWith(message, "Could not write picture: " + target);
+    const std::string failure = "Could not write picture: " + target;
+    return message.compare(0, failure.size(), failure) == 0;
 }
 
 // The system's reason for failure, read where the library captured it at
@@ -45,7 +39,7 @@ std::string reasonOf(const std::runtime_error& error)
         if (failure->kind() == Civ2Failure::Kind::CANNOT_OPEN || failure->kind() == Civ2Failure::Kind::CANNOT_WRITE)
             throw std::runtime_error("cannot write " + target + ": " + reason);
     }
-    if (isWriteFailure(error.what(), target))
+    if (isPictureWriteFailure(error.what(), target))
         throw std::runtime_error("cannot write " + target + ": " + reason);
     throw;
 }
