@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,22 +67,52 @@ void PrintTo(const SaveCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// The calls of a traced run, each with its name, in order.
-std::vector<std::string> tracedCalls(const std::string& log)
+// One system call of a traced run: its name and which call of that name it
+// was (1 for the first), the number strace's "when=" counts.
+struct Call {
+    std::string name;
+    int occurrence;
+};
+
+// The calls of a traced run (strace -f: "PID name(arguments) = result" a
+// line) that work on a file in directory root: by its name (open, chmod,
+// chown, rename; root's own name included, for the flush of the directory)
+// or by a descriptor opened on such a name (write, close, fsync, fchmod).
+// Calls on other descriptors (standard output, the sanitizers' own pipes)
+// and the calls that start the program are not the save's.
+std::vector<Call> callsOnFilesIn(const std::string& log, const std::string& root)
 {
-    std::vector<std::string> calls;
+    std::vector<Call> calls;
+    std::map<std::string, int> seen;
+    std::set<long> descriptors; // open on a file in root
     std::istringstream lines(log);
     std::string line;
     while (std::getline(lines, line)) {
-        // "PID name(arguments) = result", or a call resumed after another
-        // process's line: counted where it started.
         std::istringstream words(line);
         std::string pid;
-        std::string call;
-        words >> pid >> call;
-        const std::string::size_type paren = call.find('(');
-        if (paren != std::string::npos && paren > 0)
-            calls.push_back(call.substr(0, paren));
+        words >> pid;
+        std::string rest;
+        std::getline(words, rest);
+        const std::string::size_type nameStart = rest.find_first_not_of(' ');
+        const std::string::size_type paren = rest.find('(');
+        if (nameStart == std::string::npos || paren == std::string::npos || paren <= nameStart)
+            continue;
+        const std::string name = rest.substr(nameStart, paren - nameStart);
+        const int occurrence = ++seen[name];
+        const std::string arguments = rest.substr(paren + 1);
+        const std::string::size_type equals = rest.rfind(" = ");
+        const long result = equals == std::string::npos ? -1 : std::strtol(rest.c_str() + equals + 3, nullptr, 10);
+
+        bool onRoot = arguments.find("\"" + root) != std::string::npos;
+        if (!onRoot && !arguments.empty() && std::isdigit(static_cast<unsigned char>(arguments[0])))
+            onRoot = descriptors.count(std::strtol(arguments.c_str(), nullptr, 10)) > 0;
+        if (!onRoot)
+            continue;
+        calls.push_back({name, occurrence});
+        if ((name == "open" || name == "openat" || name == "creat") && result >= 0)
+            descriptors.insert(result);
+        if (name == "close")
+            descriptors.erase(std::strtol(arguments.c_str(), nullptr, 10));
     }
     return calls;
 }
@@ -140,9 +172,7 @@ protected:
 
 TEST_P(SaveUnderFaults, EveryFailingCallKeepsTheTargetWholeAndLeavesNothingBehind)
 {
-    // A run without faults gives the new bytes, and the calls to fail: those
-    // from the first that names the input game on (the calls before it start
-    // the program, not the save).
+    // A run without faults gives the new bytes, and the calls to fail.
     reset();
     const std::string log = dir.path("calls.log");
     const RunResult clean = traced({"-f", "-qq", "-o", log, "-e", "trace=" + joined(SAVE_CALLS, std::size(SAVE_CALLS))});
@@ -155,49 +185,41 @@ TEST_P(SaveUnderFaults, EveryFailingCallKeepsTheTargetWholeAndLeavesNothingBehin
         text << logFile.rdbuf();
         trace = text.str();
     }
-    const std::string::size_type start = trace.find("\"" + in + "\"");
-    ASSERT_NE(start, std::string::npos) << trace;
-    std::map<std::string, int> before;
-    for (const std::string& call : tracedCalls(trace.substr(0, trace.rfind('\n', start) + 1)))
-        ++before[call];
-    std::map<std::string, int> total;
-    for (const std::string& call : tracedCalls(trace))
-        ++total[call];
+    const std::vector<Call> calls = callsOnFilesIn(trace, dir.root());
 
     // The target is replaced once: one temporary file, one rename.
     int renames = 0;
-    for (const char* call : RENAME_CALLS)
-        renames += total[call];
+    for (const Call& call : calls)
+        for (const char* rename : RENAME_CALLS)
+            renames += call.name == rename ? 1 : 0;
     EXPECT_EQ(renames, 1) << trace;
 
     // Runs whose injected fault made the save fail: none would mean that no
     // fault reached the program.
     int failedRuns = 0;
-    for (const auto& [call, count] : total) {
-        for (int occurrence = before[call] + 1; occurrence <= count; ++occurrence) {
-            SCOPED_TRACE(call + " number " + std::to_string(occurrence) + " fails");
-            reset();
-            const RunResult result =
-                traced({"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
-                        "inject=" + call + ":error=EIO:when=" + std::to_string(occurrence)});
+    for (const auto& [call, occurrence] : calls) {
+        SCOPED_TRACE(call + " number " + std::to_string(occurrence) + " fails");
+        reset();
+        const RunResult result =
+            traced({"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                    "inject=" + call + ":error=EIO:when=" + std::to_string(occurrence)});
 
-            const std::vector<std::string> left = fixture::listDirectory(dir.root());
-            for (const std::string& name : left)
-                EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " was left behind";
-            if (result.status == 0) {
-                EXPECT_EQ(fixture::readFile(out), written) << "success reported but the target is not the new file";
-                continue;
-            }
-            EXPECT_NE(result.err, "") << "failure with exit status " << result.status << " but no message";
-            ++failedRuns;
-            if (GetParam().inPlace) {
-                EXPECT_TRUE(std::filesystem::exists(out)) << "the target is gone";
-            }
-            if (std::filesystem::exists(out)) {
-                const Bytes target = fixture::readFile(out);
-                EXPECT_TRUE(target == (GetParam().inPlace ? original : written) || target == written)
-                    << "the target holds neither its old nor its new bytes";
-            }
+        const std::vector<std::string> left = fixture::listDirectory(dir.root());
+        for (const std::string& name : left)
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " was left behind";
+        if (result.status == 0) {
+            EXPECT_EQ(fixture::readFile(out), written) << "success reported but the target is not the new file";
+            continue;
+        }
+        EXPECT_NE(result.err, "") << "failure with exit status " << result.status << " but no message";
+        ++failedRuns;
+        if (GetParam().inPlace) {
+            EXPECT_TRUE(std::filesystem::exists(out)) << "the target is gone";
+        }
+        if (std::filesystem::exists(out)) {
+            const Bytes target = fixture::readFile(out);
+            EXPECT_TRUE(target == (GetParam().inPlace ? original : written) || target == written)
+                << "the target holds neither its old nor its new bytes";
         }
     }
     EXPECT_GT(failedRuns, 0);
