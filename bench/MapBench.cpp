@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include <unistd.h>
@@ -97,15 +99,43 @@ void BM_LoadFromMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
 
-// Saving into memory: the file's bytes without a file, a flush or a rename.
+// A stream buffer that appends to a string, so that saving measures the
+// library rather than std::ostringstream's growth (which alone takes about
+// 30 ms for these 3.4 MB with libstdc++).
+class StringSink : public std::streambuf {
+public:
+    explicit StringSink(std::string& bytes) : bytes(bytes) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            bytes.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize count) override
+    {
+        bytes.append(data, static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    std::string& bytes;
+};
+
+// Saving into memory: the file's bytes without a file, a flush or a rename,
+// into a buffer that keeps its capacity from one save to the next.
 void BM_SaveToMemory(benchmark::State& state)
 {
     Civ2SavedGame game;
     game.load(files().first());
+    std::string bytes;
     for (auto _ : state) {
-        std::ostringstream out;
+        bytes.clear();
+        StringSink sink(bytes);
+        std::ostream out(&sink);
         game.saveTo(out, "large.sav");
-        benchmark::DoNotOptimize(out.str().size());
+        benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(state.iterations() * files().size());
 }
