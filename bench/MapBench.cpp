@@ -1,11 +1,17 @@
 // Benchmarks of the map library on the largest files it reads: a ToT 1.1
-// game with four maps of 65535 tiles. Loading, saving, reading every stored
-// fertility, and the comparison walk of tillany over two such games.
+// game with four maps of 65535 tiles. Loading and saving through files and
+// through memory, reading every stored fertility, and the comparison walk of
+// tillany over two such games.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
 #include <string>
 
 #include <unistd.h>
@@ -67,6 +73,73 @@ void BM_Save(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * files().size());
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+
+// The largest file's bytes, read once.
+const std::string& largeFileBytes()
+{
+    static const std::string bytes = [] {
+        std::ifstream in(files().first(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return bytes;
+}
+
+// Loading from bytes in memory, as a page or an editor holding the file
+// would; the stream's copy of the bytes is part of each load.
+void BM_LoadFromMemory(benchmark::State& state)
+{
+    const std::string& bytes = largeFileBytes();
+    for (auto _ : state) {
+        std::istringstream in(bytes);
+        Civ2SavedGame game;
+        game.loadFrom(in, "large.sav");
+        benchmark::DoNotOptimize(game.getMap(bench::NUM_MAPS - 1));
+    }
+    state.SetBytesProcessed(state.iterations() * files().size());
+}
+BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
+
+// A stream buffer that appends to a string, so that saving measures the
+// library rather than std::ostringstream's growth (which alone takes about
+// 30 ms for these 3.4 MB with libstdc++).
+class StringSink : public std::streambuf {
+public:
+    explicit StringSink(std::string& bytes) : bytes(bytes) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            bytes.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize count) override
+    {
+        bytes.append(data, static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    std::string& bytes;
+};
+
+// Saving into memory: the file's bytes without a file, a flush or a rename,
+// into a buffer that keeps its capacity from one save to the next.
+void BM_SaveToMemory(benchmark::State& state)
+{
+    Civ2SavedGame game;
+    game.load(files().first());
+    std::string bytes;
+    for (auto _ : state) {
+        bytes.clear();
+        StringSink sink(bytes);
+        std::ostream out(&sink);
+        game.saveTo(out, "large.sav");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * files().size());
+}
+BENCHMARK(BM_SaveToMemory)->Unit(benchmark::kMillisecond);
 
 // getFertility on every tile of all four maps.
 void BM_ProbeEveryTile(benchmark::State& state)

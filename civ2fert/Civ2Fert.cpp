@@ -86,7 +86,7 @@ int refresh(const Options& options)
     if (!options.allMaps)
         requireMap(game, options.file, options.mapIndex);
     const std::vector<MapRefresh> results = refreshFertility(game, options.allMaps, options.mapIndex, options.model);
-    writeGame(game, options.file, options.out);
+    writeGame(game, options.out);
 
     long changed = 0;
     for (const MapRefresh& result : results) {

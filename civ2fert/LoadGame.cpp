@@ -30,6 +30,7 @@ void loadGame(Civ2SavedGame& game, const std::string& file)
 {
     Civ2SavedGame::LoadOptions options;
     options.acceptVersion51 = true;
+    options.keepBytesAfterTerrain = true;
     SystemReason::clear();
     try {
         game.load(file, options);

@@ -7,9 +7,10 @@
 #include "civ2sav.h"
 
 // Loads file into game, reading version 51 (a patched ToT 1.1) besides the
-// versions every load reads. Fails as Civ2SavedGame::load does, with its
-// message, except where a designer needs more: a file that cannot be opened
-// is reported as "cannot read FILE: " + the system's reason, and a refused
+// versions every load reads, and keeping the bytes after a map-only file's
+// terrain block so that writeGame writes them back. Fails as
+// Civ2SavedGame::load does, with its message, except where a designer needs
+// more: a file that cannot be opened is reported as "cannot read FILE: " + the system's reason, and a refused
 // version's message ends with a hint naming the versions civ2fert reads.
 // A failure leaves game fit only to be loaded again.
 void loadGame(Civ2SavedGame& game, const std::string& file);

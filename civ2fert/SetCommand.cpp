@@ -127,6 +127,6 @@ void runSet(const Options& options, std::ostream& out)
         out << changed << " tiles would change; nothing written\n";
         return;
     }
-    writeGame(game, options.file, options.out);
+    writeGame(game, options.out);
     out << changed << " tiles changed; wrote " << options.out << "\n";
 }

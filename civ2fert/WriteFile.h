@@ -17,11 +17,11 @@
 // of write passes through with its own message.
 void writeReplacing(const std::string& target, const std::function<void(const std::string& temporary)>& write);
 
-// Writes game, loaded from readFrom, to target through writeReplacing. A
-// map-only file keeps the bytes that followed its terrain block in readFrom,
-// which the library does not write, so that only edited bytes differ.
-// Fails as writeReplacing and Civ2SavedGame::save do, or with
-// "Could not copy the bytes after the map from " + readFrom.
-void writeGame(Civ2SavedGame& game, const std::string& readFrom, const std::string& target);
+// Writes game to target through one temporary file, which is written once,
+// flushed and renamed over target (Civ2ReplaceFile::replaceWriting); a
+// map-only file loaded by loadGame keeps the bytes that followed its
+// terrain block. Fails as writeReplacing does, with Civ2SavedGame::saveTo's
+// messages for what is not a failure of the system.
+void writeGame(Civ2SavedGame& game, const std::string& target);
 
 #endif

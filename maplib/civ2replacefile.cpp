@@ -1,11 +1,16 @@
 #include "civ2replacefile.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <new>
 #include <random>
 #include <stdexcept>
+#include <system_error>
+
+#include "civ2failure.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,7 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #endif
 
@@ -29,16 +33,29 @@ const int MAX_LINKS_FOLLOWED = 40;
 enum class Kind { MISSING, REGULAR, SPECIAL };
 enum class Creation { CREATED, EXISTS, FAILED };
 
-[[noreturn]] void fail(const std::string& message)
+[[noreturn]] void fail(Civ2Failure::Kind kind, const std::string& message,
+                       std::error_code systemError = std::error_code())
 {
-    throw std::runtime_error(message);
+    throw Civ2Failure(kind, message, systemError);
+}
+
+// The error of the C library call that failed last.
+std::error_code lastCError()
+{
+    return std::error_code(errno, std::generic_category());
 }
 
 // ---------------------------------------------------------------------------
 // The operations that differ between platforms. Each reports failure by its
-// result and throws nothing but std::bad_alloc.
+// result, leaves the system's reason where lastSystemError() finds it, and
+// throws nothing but std::bad_alloc.
 
 #ifdef _WIN32
+
+std::error_code lastSystemError()
+{
+    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+}
 
 // Names reach us in the console's code page; the wide API takes UTF-16.
 std::wstring toWide(const std::string& name)
@@ -90,7 +107,13 @@ Creation createExclusively(const std::string& name)
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_EXISTS ? Creation::EXISTS : Creation::FAILED;
-    return CloseHandle(handle) ? Creation::CREATED : Creation::FAILED;
+    if (CloseHandle(handle))
+        return Creation::CREATED;
+    // The file exists now; it must not stay behind.
+    const DWORD error = GetLastError();
+    DeleteFileW(toWide(name).c_str());
+    SetLastError(error);
+    return Creation::FAILED;
 }
 
 // Windows has no permission bits beyond the read-only attribute, and a
@@ -106,8 +129,13 @@ bool flushToDisk(const std::string& name)
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    const bool flushed = FlushFileBuffers(handle) != 0;
-    return CloseHandle(handle) != 0 && flushed;
+    if (!FlushFileBuffers(handle)) {
+        const DWORD error = GetLastError();
+        CloseHandle(handle);
+        SetLastError(error);
+        return false;
+    }
+    return CloseHandle(handle) != 0;
 }
 
 bool moveOver(const std::string& from, const std::string& to)
@@ -120,6 +148,11 @@ bool moveOver(const std::string& from, const std::string& to)
 void flushDirectory(const std::string&) {}
 
 #else
+
+std::error_code lastSystemError()
+{
+    return lastCError();
+}
 
 Kind kindOf(const std::string& name)
 {
@@ -160,7 +193,13 @@ Creation createExclusively(const std::string& name)
     const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return errno == EEXIST ? Creation::EXISTS : Creation::FAILED;
-    return ::close(descriptor) == 0 ? Creation::CREATED : Creation::FAILED;
+    if (::close(descriptor) == 0)
+        return Creation::CREATED;
+    // The file exists now, whatever close reported; it must not stay behind.
+    const int error = errno;
+    ::unlink(name.c_str());
+    errno = error;
+    return Creation::FAILED;
 }
 
 // Owner and group first: changing them may clear the set-id bits, which the
@@ -185,8 +224,13 @@ bool flushToDisk(const std::string& name)
     const int descriptor = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    const bool flushed = ::fsync(descriptor) == 0;
-    return ::close(descriptor) == 0 && flushed;
+    if (::fsync(descriptor) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return false;
+    }
+    return ::close(descriptor) == 0;
 }
 
 bool moveOver(const std::string& from, const std::string& to)
@@ -248,7 +292,8 @@ std::string reserveTemporaryBeside(const std::string& destination, const std::st
     const std::string::size_type nameStart = directoryEnd(destination);
     const std::string name = destination.substr(nameStart);
     if (name.empty() || name == "." || name == "..")
-        fail("Could not open file: " + target);
+        fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target,
+             std::make_error_code(std::errc::is_a_directory));
 
     std::mt19937 generator(static_cast<std::mt19937::result_type>(randomSeed()));
     for (int attempt = 0; attempt < RESERVE_ATTEMPTS; ++attempt) {
@@ -258,9 +303,10 @@ std::string reserveTemporaryBeside(const std::string& destination, const std::st
         if (creation == Creation::CREATED)
             return candidate;
         if (creation == Creation::FAILED)
-            break;
+            fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target, lastSystemError());
     }
-    fail("Could not open file: " + target);
+    fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target,
+         std::make_error_code(std::errc::file_exists));
 }
 
 // The file that is replaced: target, or the file its links lead to.
@@ -268,12 +314,13 @@ std::string destinationOf(const std::string& target)
 {
     std::string destination;
     if (!followLinks(target, destination))
-        fail("Could not open file: " + target);
+        fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target,
+             std::make_error_code(std::errc::too_many_symbolic_link_levels));
     const Kind kind = kindOf(destination);
     if (kind == Kind::SPECIAL)
-        fail("Could not replace " + target + ": not a regular file");
+        fail(Civ2Failure::Kind::NOT_REGULAR_FILE, "Could not replace " + target + ": not a regular file");
     if (kind == Kind::REGULAR && !isWritable(destination))
-        fail("Could not open file: " + target);
+        fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target, lastCError());
     return destination;
 }
 
@@ -293,6 +340,64 @@ void removeQuietly(const std::string& name)
     }
 }
 
+[[noreturn]] void failWriting(const std::string& target, std::error_code systemError)
+{
+    fail(Civ2Failure::Kind::CANNOT_WRITE, "File: " + target + " Write Error.", systemError);
+}
+
+// The steps every replacement shares: reserve the temporary file, let fill
+// write it (removing it again if fill throws), give it the old file's
+// permissions, flush it, rename it over the old file and flush the directory.
+void replaceThrough(const std::string& target, const std::function<void(const std::string& temporary)>& fill)
+{
+    std::string destination;
+    std::string temporary;
+    try {
+        destination = destinationOf(target);
+        temporary = reserveTemporaryBeside(destination, target);
+    } catch (const std::bad_alloc&) {
+        fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target,
+             std::make_error_code(std::errc::not_enough_memory));
+    }
+
+    try {
+        fill(temporary);
+    } catch (...) {
+        removeQuietly(temporary);
+        throw;
+    }
+
+    if (!copyPermissions(destination, temporary) || !flushToDisk(temporary) || !moveOver(temporary, destination)) {
+        // Read before removing the temporary file can change it.
+        const std::error_code error = lastSystemError();
+        removeQuietly(temporary);
+        failWriting(target, error);
+    }
+    flushDirectory(destination.substr(0, directoryEnd(destination)));
+}
+
+// Writes into the temporary file through an unbuffered stream, so that every
+// write the caller makes reaches the system at once and a failing one shows
+// at the write that caused it.
+void writeThroughStream(const std::string& temporary, const std::string& target,
+                        const std::function<void(std::ostream& out)>& write)
+{
+    std::ofstream out;
+    out.rdbuf()->pubsetbuf(nullptr, 0);
+    errno = 0;
+    out.open(temporary.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!out.is_open())
+        fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target, lastCError());
+    write(out);
+    // A writer that went on past a failed write has not written the file.
+    if (out.fail())
+        failWriting(target, lastCError());
+    errno = 0;
+    out.close();
+    if (out.fail())
+        failWriting(target, lastCError());
+}
+
 } // namespace
 
 bool isSpecialFile(const std::string& target)
@@ -307,30 +412,20 @@ bool isSpecialFile(const std::string& target)
 
 void replace(const std::string& target, const std::function<void(const std::string& temporary)>& write)
 {
-    std::string destination;
-    std::string temporary;
-    try {
-        destination = destinationOf(target);
-        temporary = reserveTemporaryBeside(destination, target);
-    } catch (const std::bad_alloc&) {
-        fail("Could not open file: " + target);
-    }
+    replaceThrough(target, [&](const std::string& temporary) {
+        try {
+            write(temporary);
+        } catch (const Civ2Failure& error) {
+            throw Civ2Failure(error.kind(), replaceAll(error.what(), temporary, target), error.systemError());
+        } catch (const std::exception& error) {
+            throw std::runtime_error(replaceAll(error.what(), temporary, target));
+        }
+    });
+}
 
-    try {
-        write(temporary);
-    } catch (const std::exception& error) {
-        removeQuietly(temporary);
-        fail(replaceAll(error.what(), temporary, target));
-    } catch (...) {
-        removeQuietly(temporary);
-        throw;
-    }
-
-    if (!copyPermissions(destination, temporary) || !flushToDisk(temporary) || !moveOver(temporary, destination)) {
-        removeQuietly(temporary);
-        fail("File: " + target + " Write Error.");
-    }
-    flushDirectory(destination.substr(0, directoryEnd(destination)));
+void replaceWriting(const std::string& target, const std::function<void(std::ostream& out)>& write)
+{
+    replaceThrough(target, [&](const std::string& temporary) { writeThroughStream(temporary, target, write); });
 }
 
 } // namespace Civ2ReplaceFile

@@ -1,10 +1,13 @@
 #include "civ2sav.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
+#include "civ2failure.h"
 #include "civ2replacefile.h"
 
 // Records are read and written straight from memory, which is the files'
@@ -52,11 +55,26 @@ bool readWhole(std::istream& in, void* destination, std::streamsize size)
     throw std::runtime_error(message);
 }
 
+// The error of the C library or stream call that failed last.
+std::error_code lastCError()
+{
+    return std::error_code(errno, std::generic_category());
+}
+
+// Rethrows error with prefix before its message, keeping its kind when the
+// failure is one a caller may tell apart.
+[[noreturn]] void failPrefixed(const std::string& prefix, const std::exception& error)
+{
+    if (const Civ2Failure* failure = dynamic_cast<const Civ2Failure*>(&error))
+        throw Civ2Failure(failure->kind(), prefix + failure->what(), failure->systemError());
+    fail(prefix + error.what());
+}
+
 } // namespace
 
 Civ2SavedGame::Civ2SavedGame()
     : map_only(false), version(0), map_header_offset(0), num_secondary_maps(0), pre_map_size(0),
-      post_map_size(0), accept_version51(false)
+      post_map_size(0), accept_version51(false), after_terrain_size(0)
 {
 }
 
@@ -92,23 +110,43 @@ void Civ2SavedGame::load(const std::string& fileName, const LoadOptions& options
     std::ifstream in;
     try {
         map_only = isMPFile(fileName);
+        errno = 0;
         in.open(fileName.c_str(), std::ios::in | std::ios::binary);
         if (!in.is_open())
-            fail("Could not open file: " + fileName);
+            throw Civ2Failure(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + fileName, lastCError());
+    } catch (const std::bad_alloc&) {
+        fail("Insufficient Memory.");
+    }
+    loadFrom(in, fileName, options);
+}
+
+void Civ2SavedGame::loadFrom(std::istream& in, const std::string& fileName)
+{
+    loadFrom(in, fileName, LoadOptions());
+}
+
+void Civ2SavedGame::loadFrom(std::istream& in, const std::string& fileName, const LoadOptions& options)
+{
+    accept_version51 = options.acceptVersion51;
+    try {
+        map_only = isMPFile(fileName);
     } catch (const std::bad_alloc&) {
         fail("Insufficient Memory.");
     }
     try {
-        loadOpenedFile(in);
+        loadOpenedFile(in, options);
     } catch (const std::bad_alloc&) {
         fail("File: " + fileName + " Insufficient Memory.");
     } catch (const std::exception& error) {
-        fail("File: " + fileName + " " + error.what());
+        failPrefixed("File: " + fileName + " ", error);
     }
 }
 
-void Civ2SavedGame::loadOpenedFile(std::istream& in)
+void Civ2SavedGame::loadOpenedFile(std::istream& in, const LoadOptions& options)
 {
+    after_terrain_data = nullptr;
+    after_terrain_size = 0;
+
     if (map_only) {
         version = 0;
         map_header_offset = 0;
@@ -147,13 +185,24 @@ void Civ2SavedGame::loadOpenedFile(std::istream& in)
     }
 
     if (!map_only) {
-        std::streampos start = in.tellg();
-        in.seekg(0, std::ios::end);
-        std::streampos end = in.tellg();
-        post_map_size = readDataBlock(in, post_map_data, start, end);
+        post_map_size = readToEnd(in, post_map_data);
         if (post_map_size == -1)
             fail("Error reading post-Map data from file.");
+    } else if (options.keepBytesAfterTerrain) {
+        after_terrain_size = readToEnd(in, after_terrain_data);
+        if (after_terrain_size == -1) {
+            after_terrain_size = 0;
+            fail("Error reading post-Map data from file.");
+        }
     }
+}
+
+int Civ2SavedGame::readToEnd(std::istream& in, MorvelUtil::SmartPointer<char, true>& block)
+{
+    std::streampos start = in.tellg();
+    in.seekg(0, std::ios::end);
+    std::streampos end = in.tellg();
+    return readDataBlock(in, block, start, end);
 }
 
 void Civ2SavedGame::loadMapHeaderOffset(std::istream& in)
@@ -186,7 +235,8 @@ void Civ2SavedGame::loadMapHeaderOffset(std::istream& in)
         }
         [[fallthrough]]; // not asked for: as unknown as any other version
     default:
-        fail("Unrecognized savegame/scenario version number: " + std::to_string(version));
+        throw Civ2Failure(Civ2Failure::Kind::UNKNOWN_VERSION,
+                          "Unrecognized savegame/scenario version number: " + std::to_string(version));
     }
 
     in.seekg(transportersOffset);
@@ -360,40 +410,62 @@ bool Civ2SavedGame::isAcceptedVersion51() const
 
 void Civ2SavedGame::save(const std::string& fileName)
 {
+    requireSavable();
+    // A device or a pipe cannot be replaced, only written into; a regular
+    // file is replaced whole, so a failure leaves its old bytes in place.
+    if (Civ2ReplaceFile::isSpecialFile(fileName))
+        saveIntoSpecialFile(fileName);
+    else
+        Civ2ReplaceFile::replaceWriting(fileName, [&](std::ostream& out) { saveTo(out, fileName); });
+}
+
+void Civ2SavedGame::requireSavable() const
+{
     if (maps.empty())
         fail("Cannot save a file with no maps");
     if (maps.size() > 1 && !supportsMultiMaps())
         fail("Cannot save multiple maps into a non-ToT game");
-
-    // A device or a pipe cannot be replaced, only written into; a regular
-    // file is replaced whole, so a failure leaves its old bytes in place.
-    if (Civ2ReplaceFile::isSpecialFile(fileName))
-        saveToFile(fileName, fileName);
-    else
-        Civ2ReplaceFile::replace(fileName, [&](const std::string& temporary) { saveToFile(temporary, fileName); });
 }
 
-void Civ2SavedGame::saveToFile(const std::string& openName, const std::string& fileName)
+void Civ2SavedGame::saveIntoSpecialFile(const std::string& fileName)
 {
     // Unbuffered: every block goes out in one write of its own, so a write
     // that fails shows at once, not later when a buffer is flushed.
     std::ofstream out;
     out.rdbuf()->pubsetbuf(nullptr, 0);
-    out.open(openName.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
+    errno = 0;
+    out.open(fileName.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
     if (!out.is_open())
-        fail("Could not open file: " + fileName);
+        throw Civ2Failure(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + fileName, lastCError());
+    saveTo(out, fileName);
+    errno = 0;
+    out.close();
+    if (out.fail())
+        throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE, "File: " + fileName + " Write Error.", lastCError());
+}
 
+void Civ2SavedGame::saveTo(std::ostream& out, const std::string& fileName)
+{
+    requireSavable();
+    // Whatever errno holds after a failed write is that write's reason.
+    errno = 0;
     if (!map_only) {
         if (pre_map_size < 0 || (pre_map_size > 0 && pre_map_data.isNull()))
             fail("Error writing pre-Map data to: " + fileName);
         out.write(pre_map_data.get(), pre_map_size);
         if (out.fail())
-            fail("Error writing pre-Map data to: " + fileName);
+            throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE, "Error writing pre-Map data to: " + fileName,
+                              lastCError());
     }
     try {
         saveOpenedFile(out);
     } catch (const std::exception& error) {
-        fail("File: " + fileName + " " + error.what());
+        // A step that found out failed is a failed write; the others (a
+        // missing record or map) are not the stream's.
+        if (out.fail() && dynamic_cast<const Civ2Failure*>(&error) == nullptr)
+            throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE, "File: " + fileName + " " + error.what(),
+                              lastCError());
+        failPrefixed("File: " + fileName + " ", error);
     }
 }
 
@@ -409,6 +481,11 @@ void Civ2SavedGame::saveOpenedFile(std::ostream& out)
         map->save(out);
         if (!map_only && supportsMultiMaps())
             saveMapSpecificSeed(out, map->getSeed());
+    }
+    if (map_only && after_terrain_size > 0) {
+        out.write(after_terrain_data.get(), after_terrain_size);
+        if (out.fail())
+            fail("Failure writing post-Map data.");
     }
     if (!map_only) {
         if (post_map_size < 0 || (post_map_size > 0 && post_map_data.isNull()))
@@ -502,6 +579,8 @@ void Civ2SavedGame::createMP(int width, int height)
     }
 
     map_only = true;
+    after_terrain_data = nullptr;
+    after_terrain_size = 0;
     map_header = header.releaseControl();
     start_positions = positions.releaseControl();
     num_secondary_maps = 0;

@@ -4,9 +4,15 @@
 //
 // Reads saved games and scenarios of versions 39 (CIC), 40 (FW), 44 (MGE),
 // 49 (ToT 1.0) and 50 (ToT 1.1), version 51 on request (LoadOptions), and
-// map-only files (".mp"). Every failure is a std::runtime_error with the
-// message quoted at the declaration; no other exception type leaves an
-// operation. Loading and editing never touch a file; only save writes one.
+// map-only files (".mp"), from a file (load) or from any seekable stream
+// (loadFrom), such as bytes held in memory; writes to a file (save) or to any
+// stream (saveTo). Every failure is a std::runtime_error with the message
+// quoted at the declaration; no other exception type leaves an operation.
+// The failures a caller may need to handle (a file that cannot be opened or
+// written, an unknown version) are Civ2Failure, a std::runtime_error with the
+// same message and a kind beside it (civ2failure.h). Loading from a stream,
+// writing to a stream and editing never touch a file; only load reads one and
+// save writes one.
 //
 // The saved game owns its maps, and each map refers to the saved game's
 // terrain rules, so a Civ2SavedGame is neither copied nor moved.
@@ -62,6 +68,14 @@ public:
         // "ToT 1.1 (version 51)". Off: version 51 is refused like any other
         // unknown version.
         bool acceptVersion51 = false;
+        // Keep the bytes that follow a map-only file's terrain block, which
+        // the game ignores and a load otherwise drops, so that save writes
+        // them back after the terrain block and an unedited file comes out
+        // byte for byte as it went in. Their number is bounded by the file's
+        // size. No effect on saved games, which keep every byte after their
+        // maps anyway. Off: they are dropped, and the written file ends with
+        // the terrain block.
+        bool keepBytesAfterTerrain = false;
     };
 
     // Reads the file fileName into this object, replacing what it held:
@@ -70,25 +84,39 @@ public:
     // Reads the file fileName, a map-only file when isMPFile(fileName), a
     // saved game or scenario otherwise; every load rebuilds the maps from
     // scratch. Throws std::runtime_error:
-    //   "Could not open file: " + fileName when it cannot be opened;
+    //   "Could not open file: " + fileName when it cannot be opened
+    //   (Civ2Failure::Kind::CANNOT_OPEN, with the system's reason);
     //   "Insufficient Memory." when memory runs out before it is open;
     //   every later failure "File: " + fileName + " " + the step's message:
-    //   "Unrecognized savegame/scenario version number: " + the version,
+    //   "Unrecognized savegame/scenario version number: " + the version
+    //   (Civ2Failure::Kind::UNKNOWN_VERSION),
     //   "Read error." (a short version, transporter count, header, map count,
     //   start positions or seed), "Error reading pre-Map data from file." (the
     //   file ends before the map header), "Error reading post-Map data from
     //   file.", "Error accessing file", "Insufficient Memory.", or a map's own
     //   message ("Read Error." for a short map block).
     // A failed load leaves the object partly replaced, fit only to be loaded
-    // again or destroyed. The file is closed on every path.
+    // again or destroyed. The file is closed on every path. The same as
+    // opening the file and calling loadFrom.
     void load(const std::string& fileName, const LoadOptions& options);
+    // Reads a whole file from in, from its first byte to its end, as load
+    // reads the file fileName: fileName only names the game in messages and
+    // decides, by isMPFile(fileName), whether the bytes are a map-only file.
+    // in must be able to seek (a file or a string stream; a pipe cannot be
+    // read). Fails exactly as load does once the file is open, every message
+    // behind "File: " + fileName + " ", and leaves the object as a failed
+    // load does; in is left at wherever the failure stopped.
+    void loadFrom(std::istream& in, const std::string& fileName, const LoadOptions& options);
+    // loadFrom(in, fileName, LoadOptions()).
+    void loadFrom(std::istream& in, const std::string& fileName);
     // True when the last extension of fileName (directory part included) is
     // ".mp" in any mix of case; the content is never looked at.
     static bool isMPFile(std::string fileName);
 
     // ----- Writing -----
 
-    // Writes the whole file to fileName; the object itself is not changed.
+    // Writes the whole file to fileName, the bytes saveTo writes; the object
+    // itself is not changed.
     // A regular file, a link to one, or a name that does not exist yet is
     // replaced only once the new file is complete and on disk
     // (Civ2ReplaceFile::replace), so a failure leaves it byte for byte as it
@@ -100,8 +128,25 @@ public:
     // + fileName, "Error writing pre-Map data to: " + fileName, and "File: " +
     // fileName + " " followed by "Write Error.", "Failure writing post-Map
     // data.", "Cannot Save: No map loaded.", "Cannot Save: No map allocated."
-    // or a map's own message.
+    // or a map's own message. A file that cannot be opened or created is a
+    // Civ2Failure of kind CANNOT_OPEN; a failed write, close, flush, change of
+    // permissions or rename one of kind CANNOT_WRITE, each with the reason the
+    // system gave for the call that failed.
     void save(const std::string& fileName);
+    // Writes the whole file to out at its current position: for a saved game
+    // the pre-map block, the header, the maps with their seeds and the
+    // post-map block; for a map-only file the header, the start positions,
+    // the terrain block and the bytes kept after it (keepBytesAfterTerrain).
+    // fileName names the file in messages only. Each block goes out in one
+    // write, and out is flushed at the end. The object is not changed.
+    // Throws the messages of save but for opening: "Cannot save a file with
+    // no maps" and "Cannot save multiple maps into a non-ToT game" before
+    // anything is written, "Error writing pre-Map data to: " + fileName, or
+    // "File: " + fileName + " " + the step's message. A write that out
+    // refuses is a Civ2Failure of kind CANNOT_WRITE, whose system error is
+    // errno after the failed write (empty when the stream set none). After a
+    // failure out holds what was written before it.
+    void saveTo(std::ostream& out, const std::string& fileName);
 
     // ----- Creating and editing -----
     // None of these touches a file; a change reaches the disk through save.
@@ -215,10 +260,15 @@ public:
 
 private:
     bool isAcceptedVersion51() const;
-    void loadOpenedFile(std::istream& in);
+    void loadOpenedFile(std::istream& in, const LoadOptions& options);
+    // Reads from the current position to the end of in into block, as
+    // readDataBlock does.
+    int readToEnd(std::istream& in, MorvelUtil::SmartPointer<char, true>& block);
+    // Throws the failures that keep save from opening anything.
+    void requireSavable() const;
+    // Writes the whole file directly into a device or pipe named fileName.
+    void saveIntoSpecialFile(const std::string& fileName);
     void saveOpenedFile(std::ostream& out);
-    // Writes the whole file into openName; every message names fileName.
-    void saveToFile(const std::string& openName, const std::string& fileName);
 
     MorvelUtil::SmartPointer<MapHeader, false> map_header;
     MorvelUtil::SmartPointer<StartPositions, false> start_positions;
@@ -233,6 +283,10 @@ private:
     int post_map_size;
     Civ2Rules rules;
     bool accept_version51; // the options of the last load asked for version 51
+    // The bytes after a map-only file's terrain block, kept on request
+    // (LoadOptions::keepBytesAfterTerrain); empty otherwise.
+    MorvelUtil::SmartPointer<char, true> after_terrain_data;
+    int after_terrain_size;
 };
 
 #endif
