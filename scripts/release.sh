@@ -11,7 +11,7 @@
 #                                          presets have one
 #
 # VERSION is the one in project() of CMakeLists.txt. It builds the default
-# preset's programs, the windows preset and the page, which takes a few
+# preset, the windows preset's programs and the page, which takes some
 # minutes; run the tests first (scripts/test.sh, as CI does).
 #
 #   scripts/release.sh [--allow-dirty] [OUTDIR]
@@ -43,10 +43,12 @@ fi
 mkdir -p "$out"
 out=$(realpath "$out")
 
-# The Linux package: the default preset's programs and library, packed by CPack.
-say "building the Linux programs and library (default preset)"
+# The Linux package: the default preset's build, packed by CPack. CPack
+# installs through the build's preinstall target, which builds everything
+# first, so the whole preset is built here, on every core the preset uses.
+say "building the default preset"
 cmake --preset default >/dev/null
-cmake --build --preset default --target maplib ombrel tillany civ2fert >/dev/null
+cmake --build --preset default >/dev/null
 version=$(cat build/default/civ2maps-version.txt)
 [ -x build/default/civ2fert/civ2fert ] || fail "civ2fert was not configured (install libstb-dev)"
 [ "$(build/default/civ2fert/civ2fert --version)" = "civ2fert $version" ] \
