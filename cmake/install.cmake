@@ -17,8 +17,15 @@ install(TARGETS maplib EXPORT civ2mapsTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # Every header of the library: each module's header is part of its interface.
 file(GLOB MAPLIB_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/maplib/*.h)
-install(FILES ${MAPLIB_HEADERS}
+install(FILES ${MAPLIB_HEADERS} ${PROJECT_BINARY_DIR}/generated/civ2version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/maplib)
+# The licence travels with every installed copy, and with it what the
+# release holds and what changed.
+install(FILES
+    ${PROJECT_SOURCE_DIR}/LICENSE
+    ${PROJECT_SOURCE_DIR}/README.md
+    ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(EXPORT civ2mapsTargets
   NAMESPACE civ2maps::
   DESTINATION ${CIV2MAPS_CONFIG_DIR})

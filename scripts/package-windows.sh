@@ -1,23 +1,42 @@
 #!/bin/sh
 # Builds the Windows programs (the windows preset, cross-compiled with
 # MinGW-w64) and packs build/windows/civ2maps-VERSION-win64.zip: ombrel.exe,
-# tillany.exe and civ2fert.exe, the README as README.txt with Windows line
-# ends, and the example files in examples\. Run the tests first with
-# `cmake --workflow --preset windows` (scripts/test.sh runs it).
+# tillany.exe and civ2fert.exe, the README, licence and changelog as .txt
+# files with Windows line ends, the example files in examples\, and with
+# --page FILE the browser page as civ2maps.html. Prints the zip's path.
+# Run the tests first with `cmake --workflow --preset windows`
+# (scripts/test.sh runs it); scripts/release.sh calls this script.
+#
+#   scripts/package-windows.sh [--page build/web/web/civ2maps.html]
 set -eu
+page=
+if [ $# -gt 0 ]; then
+    if [ "$1" != --page ] || [ $# -ne 2 ]; then
+        echo "usage: $0 [--page FILE]" >&2
+        exit 2
+    fi
+    page=$(realpath "$2")
+fi
 cd "$(dirname "$0")/.."
-version=$(sed -n 's/^project(civ2maps VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-name=civ2maps-$version-win64
 build=build/windows
-stage=$build/package/$name
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target ombrel tillany civ2fert >/dev/null
 
-rm -rf "$build/package" "$build/$name.zip"
+# The version comes from project() in CMakeLists.txt, through the build.
+version=$(cat "$build/civ2maps-version.txt")
+name=civ2maps-$version-win64
+stage=$build/package/$name
+
+rm -rf "$build/package" "$build"/civ2maps-*-win64.zip
 mkdir -p "$stage/examples"
 cp "$build/ombrel/ombrel.exe" "$build/tillany/tillany.exe" "$build/civ2fert/civ2fert.exe" "$stage/"
-sed 's/$/\r/' README.md >"$stage/README.txt"
+for text in README.md:README.txt LICENSE:LICENSE.txt CHANGELOG.md:CHANGELOG.txt; do
+    sed 's/$/\r/' "${text%%:*}" >"$stage/${text##*:}"
+done
 cp examples/*.mp examples/*.sav "$stage/examples/"
+if [ -n "$page" ]; then
+    cp "$page" "$stage/civ2maps.html"
+fi
 (cd "$build/package" && cmake -E tar cf "../$name.zip" --format=zip "$name")
 echo "$build/$name.zip"

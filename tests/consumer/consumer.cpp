@@ -1,6 +1,6 @@
-// Uses the installed map library: loads the file named on the command line
-// and reports its size and one stored fertility, then rates a tile of a map
-// created in memory.
+// Uses the installed map library: names the release it was built against,
+// loads the file named on the command line and reports its size and one
+// stored fertility, then rates a tile of a map created in memory.
 //
 //   consumer FILE X Y
 
@@ -10,6 +10,7 @@
 
 #include "civ2map.h"
 #include "civ2sav.h"
+#include "civ2version.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
         std::cout << "Usage: consumer FILE X Y" << std::endl;
         return 1;
     }
+    std::cout << "civ2maps " << CIV2MAPS_VERSION << std::endl;
     try {
         Civ2SavedGame game;
         game.load(argv[1]);
