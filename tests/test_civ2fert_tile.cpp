@@ -1,4 +1,4 @@
-// civ2fert tile run as a process: every field of a tile decoded, the
+// civ2fert tile run in the test process: every field of a tile decoded, the
 // coordinate checks with ombrel's messages, and its usage errors.
 #include <gtest/gtest.h>
 
@@ -8,17 +8,14 @@
 #include "civ2gamefert.h"
 #include "civ2sav.h"
 #include "fixture.h"
-#include "run_program.h"
+#include "civ2fert_run.h"
 
 namespace {
 
 using fixture::FileLayout;
 using fixture::RunResult;
 
-RunResult civ2fert(const std::vector<std::string>& args)
-{
-    return fixture::runProgram(CIV2FERT_PATH, args);
-}
+using fixture::civ2fert;
 
 const int WIDTH = 20;
 const int HEIGHT = 10;
