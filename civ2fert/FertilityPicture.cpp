@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "FertilitySummary.h"
+#include "civ2failure.h"
 #include "PngCodec.h"
 #include "civ2wholemap.h"
 
@@ -369,15 +370,16 @@ void writePng(const std::string& fileName, const FertilityPicture& picture)
             picture.renderRow(py, pixels.rgb.data() + static_cast<std::size_t>(py) * rowBytes);
         encoded = encodePng(pixels);
     } catch (const std::bad_alloc&) {
-        throw std::runtime_error("Could not write picture: " + fileName + " (out of memory)");
+        throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE,
+                          "Could not write picture: " + fileName + " (out of memory)");
     }
 
     std::FILE* file = std::fopen(fileName.c_str(), "wb");
     if (file == nullptr)
-        throw std::runtime_error("Could not open file: " + fileName);
+        throw Civ2Failure(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + fileName);
     const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
     // A write that fails only when the last buffer is flushed shows at close.
     const bool closeFailed = std::fclose(file) != 0;
     if (!written || closeFailed)
-        throw std::runtime_error("Could not write picture: " + fileName);
+        throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE, "Could not write picture: " + fileName);
 }

@@ -1,6 +1,5 @@
 #include "SystemReason.h"
 
-#include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
@@ -14,15 +13,14 @@ namespace {
 const char* const NO_REASON = "the system gave no reason";
 
 #ifdef _WIN32
-// Calls of the Windows API record their failure here rather than in errno.
-std::string lastWindowsError()
+// Calls of the Windows API record their failure there rather than in errno.
+std::string windowsReason(unsigned long error)
 {
-    const DWORD error = GetLastError();
     if (error == 0)
         return std::string();
     char text[512] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                                        0, text, sizeof text, nullptr);
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
     std::string reason(text, length);
     // The system's text ends with a full stop and a line break.
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
@@ -33,23 +31,14 @@ std::string lastWindowsError()
 
 } // namespace
 
-void clear()
+std::string of(const Civ2Failure& failure)
 {
-    errno = 0;
+    if (failure.errorNumber() != 0)
+        return std::strerror(failure.errorNumber());
 #ifdef _WIN32
-    SetLastError(0);
-#endif
-}
-
-std::string last()
-{
-    const int error = errno;
-    if (error != 0)
-        return std::strerror(error);
-#ifdef _WIN32
-    const std::string windowsReason = lastWindowsError();
-    if (!windowsReason.empty())
-        return windowsReason;
+    const std::string reason = windowsReason(failure.platformError());
+    if (!reason.empty())
+        return reason;
 #endif
     return NO_REASON;
 }

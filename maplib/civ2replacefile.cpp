@@ -1,5 +1,7 @@
 #include "civ2replacefile.h"
 
+#include "civ2failure.h"
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -29,9 +31,9 @@ const int MAX_LINKS_FOLLOWED = 40;
 enum class Kind { MISSING, REGULAR, SPECIAL };
 enum class Creation { CREATED, EXISTS, FAILED };
 
-[[noreturn]] void fail(const std::string& message)
+[[noreturn]] void fail(Civ2Failure::Kind kind, const std::string& message)
 {
-    throw std::runtime_error(message);
+    throw Civ2Failure(kind, message);
 }
 
 // ---------------------------------------------------------------------------
@@ -248,7 +250,7 @@ std::string reserveTemporaryBeside(const std::string& destination, const std::st
     const std::string::size_type nameStart = directoryEnd(destination);
     const std::string name = destination.substr(nameStart);
     if (name.empty() || name == "." || name == "..")
-        fail("Could not open file: " + target);
+        fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target);
 
     std::mt19937 generator(static_cast<std::mt19937::result_type>(randomSeed()));
     for (int attempt = 0; attempt < RESERVE_ATTEMPTS; ++attempt) {
@@ -260,7 +262,7 @@ std::string reserveTemporaryBeside(const std::string& destination, const std::st
         if (creation == Creation::FAILED)
             break;
     }
-    fail("Could not open file: " + target);
+    fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target);
 }
 
 // The file that is replaced: target, or the file its links lead to.
@@ -268,12 +270,12 @@ std::string destinationOf(const std::string& target)
 {
     std::string destination;
     if (!followLinks(target, destination))
-        fail("Could not open file: " + target);
+        fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target);
     const Kind kind = kindOf(destination);
     if (kind == Kind::SPECIAL)
-        fail("Could not replace " + target + ": not a regular file");
+        fail(Civ2Failure::Kind::NOT_REGULAR_FILE, "Could not replace " + target + ": not a regular file");
     if (kind == Kind::REGULAR && !isWritable(destination))
-        fail("Could not open file: " + target);
+        fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target);
     return destination;
 }
 
@@ -313,14 +315,18 @@ void replace(const std::string& target, const std::function<void(const std::stri
         destination = destinationOf(target);
         temporary = reserveTemporaryBeside(destination, target);
     } catch (const std::bad_alloc&) {
-        fail("Could not open file: " + target);
+        fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + target);
     }
 
     try {
         write(temporary);
     } catch (const std::exception& error) {
+        const std::string message = replaceAll(error.what(), temporary, target);
         removeQuietly(temporary);
-        fail(replaceAll(error.what(), temporary, target));
+        // A failure of a known kind keeps its kind and error codes.
+        if (const auto* known = dynamic_cast<const Civ2Failure*>(&error))
+            throw Civ2Failure(*known, message);
+        throw std::runtime_error(message);
     } catch (...) {
         removeQuietly(temporary);
         throw;
@@ -328,7 +334,7 @@ void replace(const std::string& target, const std::function<void(const std::stri
 
     if (!copyPermissions(destination, temporary) || !flushToDisk(temporary) || !moveOver(temporary, destination)) {
         removeQuietly(temporary);
-        fail("File: " + target + " Write Error.");
+        fail(Civ2Failure::Kind::CANNOT_WRITE, "File: " + target + " Write Error.");
     }
     flushDirectory(destination.substr(0, directoryEnd(destination)));
 }

@@ -52,6 +52,9 @@ bool isSpecialFile(const std::string& target);
 //      last step is not reported.
 // Every failure is a std::runtime_error (running out of memory before the
 // temporary file exists is reported as "Could not open file: " + target).
+// Its own are Civ2Failure (civ2failure.h) of kind NOT_REGULAR_FILE (step 1),
+// CANNOT_OPEN ("Could not open file: ") or CANNOT_WRITE (step 4); a
+// Civ2Failure thrown by write keeps its kind and error codes in step 3.
 // After any failure the target is byte for byte as it was (or still does not
 // exist) and the temporary file has been removed.
 //

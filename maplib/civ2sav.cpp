@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "civ2failure.h"
 #include "civ2replacefile.h"
 
 // Records are read and written straight from memory, which is the files'
@@ -52,6 +53,21 @@ bool readWhole(std::istream& in, void* destination, std::streamsize size)
     throw std::runtime_error(message);
 }
 
+[[noreturn]] void fail(Civ2Failure::Kind kind, const std::string& message)
+{
+    throw Civ2Failure(kind, message);
+}
+
+// A failure while the file named fileName was open, named with the file; a
+// failure of a known kind keeps its kind.
+[[noreturn]] void failInFile(const std::string& fileName, const std::exception& error)
+{
+    const std::string message = "File: " + fileName + " " + error.what();
+    if (const auto* known = dynamic_cast<const Civ2Failure*>(&error))
+        throw Civ2Failure(*known, message);
+    fail(message);
+}
+
 } // namespace
 
 Civ2SavedGame::Civ2SavedGame()
@@ -94,7 +110,7 @@ void Civ2SavedGame::load(const std::string& fileName, const LoadOptions& options
         map_only = isMPFile(fileName);
         in.open(fileName.c_str(), std::ios::in | std::ios::binary);
         if (!in.is_open())
-            fail("Could not open file: " + fileName);
+            fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + fileName);
     } catch (const std::bad_alloc&) {
         fail("Insufficient Memory.");
     }
@@ -103,7 +119,7 @@ void Civ2SavedGame::load(const std::string& fileName, const LoadOptions& options
     } catch (const std::bad_alloc&) {
         fail("File: " + fileName + " Insufficient Memory.");
     } catch (const std::exception& error) {
-        fail("File: " + fileName + " " + error.what());
+        failInFile(fileName, error);
     }
 }
 
@@ -186,7 +202,8 @@ void Civ2SavedGame::loadMapHeaderOffset(std::istream& in)
         }
         [[fallthrough]]; // not asked for: as unknown as any other version
     default:
-        fail("Unrecognized savegame/scenario version number: " + std::to_string(version));
+        fail(Civ2Failure::Kind::UNKNOWN_VERSION,
+             "Unrecognized savegame/scenario version number: " + std::to_string(version));
     }
 
     in.seekg(transportersOffset);
@@ -381,7 +398,7 @@ void Civ2SavedGame::saveToFile(const std::string& openName, const std::string& f
     out.rdbuf()->pubsetbuf(nullptr, 0);
     out.open(openName.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
     if (!out.is_open())
-        fail("Could not open file: " + fileName);
+        fail(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + fileName);
 
     if (!map_only) {
         if (pre_map_size < 0 || (pre_map_size > 0 && pre_map_data.isNull()))
@@ -393,7 +410,7 @@ void Civ2SavedGame::saveToFile(const std::string& openName, const std::string& f
     try {
         saveOpenedFile(out);
     } catch (const std::exception& error) {
-        fail("File: " + fileName + " " + error.what());
+        failInFile(fileName, error);
     }
 }
 
@@ -420,7 +437,7 @@ void Civ2SavedGame::saveOpenedFile(std::ostream& out)
     // A failure that shows only when the file is flushed is still a failure.
     out.flush();
     if (out.fail())
-        fail("Write Error.");
+        fail(Civ2Failure::Kind::CANNOT_WRITE, "Write Error.");
 }
 
 void Civ2SavedGame::saveMapHeader(std::ostream& out) const
@@ -429,11 +446,11 @@ void Civ2SavedGame::saveMapHeader(std::ostream& out) const
         fail("Cannot Save: No map loaded.");
     out.write(reinterpret_cast<const char*>(map_header.get()), sizeof(MapHeader));
     if (out.fail())
-        fail("Write Error.");
+        fail(Civ2Failure::Kind::CANNOT_WRITE, "Write Error.");
     if (supportsMultiMaps()) {
         out.write(reinterpret_cast<const char*>(&num_secondary_maps), sizeof(num_secondary_maps));
         if (out.fail())
-            fail("Write Error.");
+            fail(Civ2Failure::Kind::CANNOT_WRITE, "Write Error.");
     }
     MorvelUtil::LogOutput::log(DEBUG) << "Wrote header." << std::endl;
 }
@@ -444,7 +461,7 @@ void Civ2SavedGame::saveStartPositions(std::ostream& out) const
         fail("Cannot Save: No map loaded.");
     out.write(reinterpret_cast<const char*>(start_positions.get()), sizeof(StartPositions));
     if (out.fail())
-        fail("Write Error.");
+        fail(Civ2Failure::Kind::CANNOT_WRITE, "Write Error.");
     MorvelUtil::LogOutput::log(DEBUG) << "Wrote starting positions." << std::endl;
 }
 
@@ -452,7 +469,7 @@ void Civ2SavedGame::saveMapSpecificSeed(std::ostream& out, unsigned short seed)
 {
     out.write(reinterpret_cast<const char*>(&seed), sizeof(seed));
     if (out.fail())
-        fail("Write Error.");
+        fail(Civ2Failure::Kind::CANNOT_WRITE, "Write Error.");
 }
 
 // ---------------------------------------------------------------------------

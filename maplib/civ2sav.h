@@ -79,6 +79,8 @@ public:
     //   file ends before the map header), "Error reading post-Map data from
     //   file.", "Error accessing file", "Insufficient Memory.", or a map's own
     //   message ("Read Error." for a short map block).
+    // The open failure is a Civ2Failure of kind CANNOT_OPEN, the version's a
+    // Civ2Failure of kind UNKNOWN_VERSION (civ2failure.h).
     // A failed load leaves the object partly replaced, fit only to be loaded
     // again or destroyed. The file is closed on every path.
     void load(const std::string& fileName, const LoadOptions& options);
@@ -100,7 +102,9 @@ public:
     // + fileName, "Error writing pre-Map data to: " + fileName, and "File: " +
     // fileName + " " followed by "Write Error.", "Failure writing post-Map
     // data.", "Cannot Save: No map loaded.", "Cannot Save: No map allocated."
-    // or a map's own message.
+    // or a map's own message. "Could not open file: " is a Civ2Failure of kind
+    // CANNOT_OPEN, every "Write Error." one of kind CANNOT_WRITE, and what
+    // Civ2ReplaceFile::replace throws keeps its kind (civ2failure.h).
     void save(const std::string& fileName);
 
     // ----- Creating and editing -----

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "civ2failure.h"
 #include "temporary_directory.h"
 
 namespace fuzz {
@@ -66,7 +67,9 @@ void checkLoadFailure(const std::exception& error, const std::string& path)
     static const std::string unknownVersion = "Unrecognized savegame/scenario version number: ";
 
     const std::string message = error.what();
-    if (typeid(error) != typeid(std::runtime_error))
+    // A failure of a kind the library names (civ2failure.h) is a
+    // std::runtime_error too; nothing else may escape.
+    if (typeid(error) != typeid(std::runtime_error) && typeid(error) != typeid(Civ2Failure))
         fail(std::string("loading let ") + typeid(error).name() + " escape: " + message);
     const std::string prefix = "File: " + path + " ";
     if (message.compare(0, prefix.size(), prefix) != 0)
