@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TileNames.h"
+#include "TileSelection.h"
 #include "FertilitySummary.h"
 #include "LoadGame.h"
 #include "civ2gamefert.h"
@@ -12,14 +13,6 @@
 #include "civ2wholemap.h"
 
 namespace {
-
-void checkCoordinates(const Civ2SavedGame& game, int x, int y)
-{
-    if (x < 0 || x >= game.getWidth())
-        throw std::runtime_error("X Value: " + std::to_string(x) + " is invalid");
-    if (y < 0 || y >= game.getHeight())
-        throw std::runtime_error("Y Value: " + std::to_string(y) + " is invalid");
-}
 
 std::string yesNo(bool value)
 {
@@ -96,8 +89,8 @@ void runTile(const TileOptions& options, std::ostream& out)
 
 std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y)
 {
-    checkCoordinates(game, x, y);
     Civ2Map& map = *game.getMap(mapIndex);
+    requireOnMap(map, x, y);
 
     // The first read checks x + y.
     const int terrainCode = map.getTerrainType(x, y);

@@ -27,14 +27,12 @@ TileOptions parseTileOptions(const Arguments& args);
 // loadGame, requireMap and tileReport do; nothing is printed then.
 void runTile(const TileOptions& options, std::ostream& out);
 
-// The fields of tile (x, y) of map mapIndex of a loaded game, then
-// whether it has a special resource and the game's own rating of it. The
-// coordinates are checked as ombrel checks them, in this order: x within 0
-// to the width - 1 ("X Value: <x> is invalid"), y within 0 to the height - 1
-// ("Y Value: <y> is invalid"), then x + y even (the map's "Invalid x,y
-// coordinates, x+y must be even."). Throws std::runtime_error with those
-// messages, or the library's (a map not in the file: "Cannot get map, ...");
-// Reads the map only.
+// The fields of tile (x, y) of map mapIndex of a loaded game, then whether
+// it has a special resource and the game's own rating of it. Throws
+// UsageError for a tile off the map (requireOnMap), then the map's
+// std::runtime_error "Invalid x,y coordinates, x+y must be even.", or the
+// library's (a map not in the file: "Cannot get map, ..."). Reads the map
+// only.
 std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y);
 
 #endif

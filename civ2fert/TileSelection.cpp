@@ -18,9 +18,7 @@ void checkTile(const Civ2Map& map, const TileSpot& tile)
 {
     if ((tile.x + tile.y) % 2 != 0)
         throw UsageError("tile " + tileName(tile.x, tile.y) + " is not on the grid: x + y must be even");
-    if (!holdsTile(map.getWidth(), map.getHeight(), tile.x, tile.y))
-        throw UsageError("tile " + tileName(tile.x, tile.y) + " is off the map (x below " +
-                         std::to_string(map.getWidth()) + ", y below " + std::to_string(map.getHeight()) + ")");
+    requireOnMap(map, tile.x, tile.y);
 }
 
 void checkArea(const Civ2Map& map, const TileArea& area)
@@ -42,31 +40,19 @@ bool inArea(const TileArea& area, int x, int y)
     return x >= area.x0 || x <= area.x1; // across the seam
 }
 
-// One flag per tile, indexed row by row as the tiles are visited.
-class TileFlags {
-public:
-    explicit TileFlags(const Civ2Map& map)
-        : tilesPerRow((std::max(0, map.getWidth()) + 1) / 2),
-          flags(static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(std::max(0, map.getHeight())))
-    {
-    }
-    void set(int x, int y) { flags[index(x, y)] = true; }
-    bool operator()(int x, int y) const { return flags[index(x, y)]; }
-
-private:
-    std::size_t index(int x, int y) const
-    {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) + static_cast<std::size_t>(x / 2);
-    }
-    int tilesPerRow;
-    std::vector<bool> flags;
-};
-
 } // namespace
 
 std::string tileName(int x, int y)
 {
     return std::to_string(x) + "," + std::to_string(y);
+}
+
+void requireOnMap(const Civ2Map& map, int x, int y)
+{
+    if (x >= 0 && y >= 0 && x < map.getWidth() && y < map.getHeight())
+        return;
+    throw UsageError("tile " + tileName(x, y) + " is off the map (x below " + std::to_string(map.getWidth()) +
+                     ", y below " + std::to_string(map.getHeight()) + ")");
 }
 
 std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection)
@@ -76,19 +62,19 @@ std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selec
     for (const TileArea& area : selection.areas)
         checkArea(map, area);
 
-    TileFlags chosen(map);
+    Civ2WholeMap::TileTable<bool> chosen(map, false);
     for (const TileSpot& tile : selection.tiles)
-        chosen.set(tile.x, tile.y);
+        chosen(tile.x, tile.y) = true;
     for (const std::string& mask : selection.masks)
-        forEachMaskedTile(mask, map, selection.maskColour, [&](int x, int y) { chosen.set(x, y); });
+        forEachMaskedTile(mask, map, selection.maskColour, [&](int x, int y) { chosen(x, y) = true; });
     Civ2WholeMap::forEachTile(map, [&](int x, int y) {
         for (const TileArea& area : selection.areas)
             if (inArea(area, x, y))
-                chosen.set(x, y);
-        const int terrain = map.getTerrainType(x, y) & 0x0f;
+                chosen(x, y) = true;
+        const int terrain = Civ2WholeMap::terrainRuleRow(map.getTerrainType(x, y));
         for (int wanted : selection.terrains)
             if (terrain == wanted)
-                chosen.set(x, y);
+                chosen(x, y) = true;
     });
 
     std::vector<TileSpot> tiles;

@@ -49,4 +49,10 @@ std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selec
 // "X,Y", as messages and listings name a tile.
 std::string tileName(int x, int y);
 
+// Throws UsageError "tile X,Y is off the map (x below W, y below H)" unless
+// 0 <= x < W and 0 <= y < H, the map's width and height: the one refusal of
+// a tile off the map, for every command. Whether x + y is even is left to
+// the caller.
+void requireOnMap(const Civ2Map& map, int x, int y);
+
 #endif

@@ -4,6 +4,10 @@
 #ifndef CIV2WHOLEMAP_H
 #define CIV2WHOLEMAP_H
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "civ2map.h"
 
 namespace Civ2WholeMap {
@@ -32,6 +36,13 @@ inline int terrainRuleRow(int terrainCode)
     return row <= OCEAN ? row : NO_TERRAIN_RULE;
 }
 
+// Whether a width x height map has the tile (x, y): 0 <= x < width,
+// 0 <= y < height and x + y even.
+inline bool holdsTile(int width, int height, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < width && y < height && (x + y) % 2 == 0;
+}
+
 // Calls visit(x, y) for every tile of a width x height map in game
 // coordinates, row by row from the top: (x, y) with x + y even,
 // 0 <= x < width and 0 <= y < height. Visits nothing when either dimension is
@@ -51,6 +62,34 @@ void forEachTile(const Civ2Map& map, Visit visit)
 {
     forEachTile(map.getWidth(), map.getHeight(), visit);
 }
+
+// One value per tile of a map, row by row as forEachTile visits them: the
+// tile (x, y) at y * ((width + 1) / 2) + x / 2. A loaded map's every tile lies
+// below its 16-bit area, which bounds the table whatever the header claims.
+template <class Value>
+class TileTable {
+public:
+    explicit TileTable(const Civ2Map& map, Value initial = Value())
+        : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), tilesPerRow((width + 1) / 2),
+          values(static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height), initial)
+    {
+    }
+    // Whether (x, y) is a tile of the map (holdsTile).
+    bool holds(int x, int y) const { return holdsTile(width, height, x, y); }
+    // The value of tile (x, y), which the map must hold.
+    typename std::vector<Value>::reference operator()(int x, int y) { return values[index(x, y)]; }
+    typename std::vector<Value>::const_reference operator()(int x, int y) const { return values[index(x, y)]; }
+
+private:
+    std::size_t index(int x, int y) const
+    {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) + static_cast<std::size_t>(x / 2);
+    }
+    int width;
+    int height;
+    int tilesPerRow;
+    std::vector<Value> values;
+};
 
 // Moves walk to its next tile on the map; false once no further tile can be
 // reached (a small map), which ends a walk instead of failing it.
