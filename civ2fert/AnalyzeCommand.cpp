@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "LoadGame.h"
 #include "TileNames.h"
 #include "civ2analysis.h"
 #include "civ2map.h"
@@ -95,9 +96,45 @@ void printVerdict(std::ostream& out, const MapAnalysis& analysis)
     out << "\n";
 }
 
+void analyze(const Arguments& args, std::ostream& out)
+{
+    runAnalyze(parseAnalyzeOptions(args), out);
+}
+
 } // namespace
 
-void printAnalysis(std::ostream& out, const std::string& fileName, Civ2SavedGame& game, int mapIndex)
+const CommandSpec ANALYZE_COMMAND{
+    "analyze",
+    {"FILE [--map N]"},
+    1,
+    1,
+    "analyze needs a FILE",
+    {{"--map", true, false, ""}},
+    "    Checks map N as the game's map editor does: the share of land and water,\n"
+    "    the tiles of each terrain, the arable tiles (grassland and plains), the\n"
+    "    bodies of land and of water (at most 63 of each), the city sites on the\n"
+    "    largest land bodies, and a verdict naming every limit the map breaks.\n"
+    "    Broken limits are reported, not failed: the exit status stays 0.\n",
+    analyze,
+};
+
+AnalyzeOptions parseAnalyzeOptions(const Arguments& args)
+{
+    AnalyzeOptions options;
+    options.file = args.operands[0];
+    options.mapIndex = mapNumberOf(args);
+    return options;
+}
+
+void runAnalyze(const AnalyzeOptions& options, std::ostream& out)
+{
+    Civ2SavedGame game;
+    loadGame(game, options.file);
+    requireMap(game, options.file, options.mapIndex);
+    out << analysisReport(options.file, game, options.mapIndex);
+}
+
+std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int mapIndex)
 {
     const Civ2Map& map = *game.getMap(mapIndex);
     const MapAnalysis analysis = Civ2Analysis::analyseMap(map);
@@ -116,5 +153,5 @@ void printAnalysis(std::ostream& out, const std::string& fileName, Civ2SavedGame
     printBodies(text, "Water", analysis.waterBodies);
     printLargestLandBodies(text, analysis.landBodies);
     printVerdict(text, analysis);
-    out << text.str();
+    return text.str();
 }

@@ -1,74 +1,127 @@
-// The command line of civ2fert: which command to run and with what.
+// The command line of civ2fert: one table with a row per command, from which
+// the arguments are parsed and the usage and help texts are written. A row
+// names its command, its operands and its options and says which function
+// runs it; adding an option or a command is one row plus the code that uses
+// it (see Commands.cpp for the table, *Command.cpp for the rows).
 #ifndef CIV2FERT_COMMANDLINE_H
 #define CIV2FERT_COMMANDLINE_H
 
+#include <cstddef>
+#include <map>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "FertilityColours.h"
-#include "FertilityPicture.h"
-#include "FertilityRefresh.h"
-
-enum class Command { SHOW, REFRESH, HELP, VERSION, SET, TILE, ANALYZE };
-
-// set --tile X,Y: one tile in game coordinates.
-struct TileSpot {
-    int x = 0;
-    int y = 0;
-};
-
-// set --area X0,Y0,X1,Y1: the tiles with x from x0 to x1 (across the seam of
-// a round map when x0 > x1) and y from y0 to y1.
-struct TileArea {
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = 0;
-    int y1 = 0;
-};
-
-// The mask colour unless --mask-colour names another: pure magenta, which
-// civ2fert's pictures use only for outlines.
-const Rgb DEFAULT_MASK_COLOUR{255, 0, 255};
-
-struct Options {
-    Command command = Command::HELP;
-    std::string file;       // every command: the file to read
-    std::string out;        // refresh: the file to write
-    std::string pngFile;    // show: the picture to write, if any
-    std::string otherFile;  // show: the file to compare with, if any
-    bool outlineStale = false; // show: outline the tiles whose value is not the game's rating
-    bool allMaps = true;    // refresh without --map
-    FertilityModel model = FertilityModel::GAME; // refresh: the rating stored
-    int mapIndex = 0;
-    int scale = 4;
-    // set: the value to store, whether to write at all, and the tiles.
-    int value = 0;
-    bool dryRun = false;
-    std::vector<TileSpot> tiles;
-    std::vector<TileArea> areas;
-    std::vector<std::string> masks;
-    Rgb maskColour = DEFAULT_MASK_COLOUR;
-    std::vector<int> terrains; // terrain codes 0 to 10
-    PictureStyle style = PictureStyle::FERTILITY; // show: what the picture's colours tell
-    int tileX = 0;          // tile: the tile's game coordinates, as given
-    int tileY = 0;
-};
-
-const int MIN_SCALE = 1;
-const int MAX_SCALE = 32;
-
 // A command line that cannot be run; the message says why. Also thrown by a
-// command that finds its arguments do not fit the file it read.
+// command that finds its arguments do not fit the file it read (a tile off
+// the map). civ2fert exits with EXIT_USAGE and prints the usage after it.
 class UsageError : public std::runtime_error {
 public:
     explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// args are the arguments after the program name. Throws UsageError.
-Options parseCommandLine(const std::vector<std::string>& args);
+// One option of a command.
+struct OptionSpec {
+    const char* name;        // "--png"
+    bool takesValue;         // "--png OUT.png" or "--png=OUT.png"; else a flag such as "--stale"
+    bool repeatable;         // a value option given more than once keeps every value
+    const char* help;        // the lines --help prints for it, "" for none; see helpText
+    const char* alias = nullptr; // another spelling of the same option ("--mask-color")
+};
 
-extern const char* const USAGE_TEXT;
-extern const char* const HELP_TEXT;
+// The arguments of one command split into operands and options: what the
+// command's parse function reads. Options are keyed by their OptionSpec name
+// (an alias counts as its option).
+class Arguments {
+public:
+    std::vector<std::string> operands;
+
+    bool given(const std::string& option) const { return values.count(option) != 0; }
+    // The last value given, "" for an option not given or a flag.
+    std::string value(const std::string& option) const;
+    // Every value given, in order; empty for an option not given.
+    std::vector<std::string> all(const std::string& option) const;
+    // Records one occurrence of option, with value ("" for a flag).
+    void add(const std::string& option, const std::string& value) { values[option].push_back(value); }
+
+private:
+    std::map<std::string, std::vector<std::string>> values;
+};
+
+// One command: its row of the table.
+struct CommandSpec {
+    const char* name;             // "show"
+    // The usage line after "civ2fert NAME ", as lines: the continuation lines
+    // are indented under the first.
+    std::vector<const char*> synopsis;
+    std::size_t minOperands;
+    std::size_t maxOperands;
+    const char* missingOperands;  // the message when fewer than minOperands are given
+    std::vector<OptionSpec> options;
+    const char* description;      // the --help paragraph under the synopsis, "" to list none
+    // Parses args (throws UsageError), then runs the command, printing its
+    // results to out. Throws UsageError for arguments that the file shows to
+    // be wrong, and std::runtime_error (CommandFailure included) when a file
+    // cannot be read, computed or written.
+    void (*run)(const Arguments& args, std::ostream& out);
+};
+
+// What a command line asks for.
+struct CommandLine {
+    enum class Request : int { HELP, VERSION, COMMAND };
+    Request request = Request::HELP;
+    const CommandSpec* command = nullptr; // with Request::COMMAND
+    Arguments arguments;
+};
+
+// Parses args, the arguments after the program name, against table: "--help"
+// or "-h" (or "--version") anywhere before "--" asks for help (the version).
+// Otherwise args[0] names a row of table, and the rest is split: "--name=value"
+// or "--name value" for an option that takes a value, "--name" for a flag,
+// everything else (and all after "--") an operand; an argument "-" or one
+// starting with "-" and a digit is an operand too. Throws UsageError for no
+// or an unknown command, an option the command does not have, a value option
+// given without value or (unless repeatable) more than once, and fewer
+// operands than minOperands or more than maxOperands.
+CommandLine parseCommandLine(const std::vector<const CommandSpec*>& table, const std::vector<std::string>& args);
+
+// "Usage: civ2fert ..." with a line per command of table, then
+// "civ2fert --help | --version".
+std::string usageText(const std::vector<const CommandSpec*>& table);
+
+// The --help text after the usage: introduction, then every command with a
+// description, its synopsis, description and the help lines of its options,
+// then closing (the exit statuses).
+std::string helpText(const std::vector<const CommandSpec*>& table, const std::string& introduction,
+                     const std::string& closing);
+
+// --scale S: the pixels a picture's tile is high (and half as wide), which
+// show draws and set's masks are read at.
+const int MIN_SCALE = 1;
+const int MAX_SCALE = 32;
+
+// Values shared by several commands, each refused with UsageError naming the
+// option and the text.
+
+// A non-negative decimal number within [low, high], digits only.
+int parseNumber(const std::string& option, const std::string& text, int low, int high);
+
+// --map N: the index of a map in the file, 0 for the first. Whether the file
+// has that map is checked once it is read.
+int parseMapNumber(const std::string& text);
+
+// The --map of args, or 0 when not given.
+int mapNumberOf(const Arguments& args);
+
+// A tile coordinate: a decimal integer with an optional sign, within int;
+// name is "X" or "Y" for the message. Whether it lies on a map is checked
+// once the file is read.
+int parseCoordinate(const std::string& name, const std::string& text);
+
+// The kind of file written follows the file read, not OUT's name; a saved
+// game under a ".mp" name (or the reverse) would not read back. Throws
+// UsageError naming both when their kinds differ.
+void requireSameKind(const std::string& file, const std::string& out);
 
 #endif

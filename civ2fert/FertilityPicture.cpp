@@ -1,10 +1,14 @@
 #include "FertilityPicture.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
 #include "FertilitySummary.h"
+#include "civ2failure.h"
 #include "PngCodec.h"
 #include "civ2wholemap.h"
 
@@ -369,15 +373,19 @@ void writePng(const std::string& fileName, const FertilityPicture& picture)
             picture.renderRow(py, pixels.rgb.data() + static_cast<std::size_t>(py) * rowBytes);
         encoded = encodePng(pixels);
     } catch (const std::bad_alloc&) {
-        throw std::runtime_error("Could not write picture: " + fileName + " (out of memory)");
+        throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE,
+                          "Could not write picture: " + fileName + " (out of memory)");
     }
 
     std::FILE* file = std::fopen(fileName.c_str(), "wb");
     if (file == nullptr)
-        throw std::runtime_error("Could not open file: " + fileName);
+        throw Civ2Failure(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + fileName,
+                          std::error_code(errno, std::generic_category()));
     const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
+    const int writeError = errno;
     // A write that fails only when the last buffer is flushed shows at close.
     const bool closeFailed = std::fclose(file) != 0;
     if (!written || closeFailed)
-        throw std::runtime_error("Could not write picture: " + fileName);
+        throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE, "Could not write picture: " + fileName,
+                          std::error_code(written ? errno : writeError, std::generic_category()));
 }

@@ -76,8 +76,10 @@ private:
 // Writes the picture as an 8-bit RGB PNG file, the same bytes on every
 // platform. The whole picture is drawn in memory first. Throws
 // std::runtime_error when the picture is too large, memory runs out or the
-// file cannot be written completely; a file already opened may be left
-// partly written (callers write to a temporary file).
+// file cannot be written completely (a Civ2Failure, civ2failure.h, of kind
+// CANNOT_OPEN or CANNOT_WRITE carrying the system's error codes); a file
+// already opened may be left partly written (callers write to a temporary
+// file).
 void writePng(const std::string& fileName, const FertilityPicture& picture);
 
 #endif

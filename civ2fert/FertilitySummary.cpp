@@ -14,15 +14,11 @@ long FertilitySummary::possibleCitySites() const
     return sites;
 }
 
-StaleTiles::StaleTiles(const Civ2Map& map)
-    : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), tilesPerRow((width + 1) / 2)
+StaleTiles::StaleTiles(const Civ2Map& map) : stale(map, false)
 {
-    // A loaded map's every tile lies below its 16-bit area, which bounds
-    // this table whatever dimensions the header claims.
-    stale.resize(static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height));
     Civ2WholeMap::forEachTile(map, [&](int x, int y) {
         if (map.getFertility(x, y) != Civ2GameFertility::gameFertility(map, x, y)) {
-            stale[static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) + static_cast<std::size_t>(x / 2)] = true;
+            stale(x, y) = true;
             ++total;
         }
     });
@@ -30,9 +26,7 @@ StaleTiles::StaleTiles(const Civ2Map& map)
 
 bool StaleTiles::contains(int x, int y) const
 {
-    if (!holdsTile(width, height, x, y))
-        return false;
-    return stale[static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) + static_cast<std::size_t>(x / 2)];
+    return stale.holds(x, y) && stale(x, y);
 }
 
 bool hasGameRating(int mapIndex)
@@ -85,14 +79,10 @@ FertilitySummary summarise(Civ2SavedGame& game, int mapIndex)
     return summary;
 }
 
-bool holdsTile(int width, int height, int x, int y)
-{
-    return x >= 0 && y >= 0 && x < width && y < height && (x + y) % 2 == 0;
-}
-
 bool differsAt(const Civ2Map& map, const Civ2Map& other, int x, int y)
 {
-    return holdsTile(other.getWidth(), other.getHeight(), x, y) && map.getFertility(x, y) != other.getFertility(x, y);
+    return Civ2WholeMap::holdsTile(other.getWidth(), other.getHeight(), x, y) &&
+           map.getFertility(x, y) != other.getFertility(x, y);
 }
 
 long countDifferences(const Civ2Map& map, const Civ2Map& other)

@@ -38,10 +38,7 @@ public:
     long count() const { return total; }
 
 private:
-    int width;
-    int height;
-    int tilesPerRow;
-    std::vector<bool> stale; // row by row, tilesPerRow entries per row
+    Civ2WholeMap::TileTable<bool> stale;
     long total = 0;
 };
 
@@ -73,9 +70,6 @@ struct FertilitySummary {
 // when the game has several. Throws the library's std::runtime_error when
 // the map does not exist.
 FertilitySummary summarise(Civ2SavedGame& game, int mapIndex);
-
-// Whether the tile (x, y) of a map with these dimensions exists.
-bool holdsTile(int width, int height, int x, int y);
 
 // Whether both maps hold the tile (x, y) and store different fertility there.
 bool differsAt(const Civ2Map& map, const Civ2Map& other, int x, int y);

@@ -4,27 +4,36 @@
 #define CIV2FERT_SETCOMMAND_H
 
 #include <ostream>
-#include <vector>
+#include <string>
 
 #include "CommandLine.h"
-#include "civ2map.h"
+#include "TileSelection.h"
 
-// The tiles of map that options' selectors choose (--tile, --area,
-// --terrain, --mask), each once, row by row. A terrain matches by the low
-// four bits of the tile's code, as ToT's flagged codes carry the terrain
-// there. Throws UsageError naming a tile that is off map or has x + y odd,
-// or an area whose corners lie off map or that wraps (x0 > x1) on a flat
-// map; throws what forEachMaskedTile throws for a mask. Reads the map only.
-std::vector<TileSpot> chooseTiles(const Civ2Map& map, const Options& options);
+struct SetOptions {
+    std::string file;    // the file to read
+    std::string out;     // the file to write, "" on a dry run without OUT
+    int mapIndex = 0;
+    int value = 0;       // the fertility to store
+    bool dryRun = false; // list the changes instead of writing
+    TileSelection selection;
+};
 
-// Runs civ2fert set: loads options.file, chooses the tiles of map
-// options.mapIndex, and stores options.value on them; unless
-// options.dryRun, writes options.out through Civ2ReplaceFile::replace as refresh does,
-// so that only the fertility nibbles of the chosen tiles differ from the
-// input (a map-only file keeps the bytes after its map too). Prints to out
+// The row of the command table.
+extern const CommandSpec SET_COMMAND;
+
+// Reads set's operands and options. Throws UsageError for OUT missing
+// without --dry-run, FILE and OUT of different kinds, --value missing or out
+// of range, a selector's value that cannot be read, --mask-colour without
+// --mask, or no selector at all.
+SetOptions parseSetOptions(const Arguments& args);
+
+// Loads options.file, chooses the tiles of map options.mapIndex
+// (chooseTiles), and stores options.value on them; unless options.dryRun,
+// writes options.out through writeGame as refresh does, so that only the
+// fertility nibbles of the chosen tiles differ from the input. Prints to out
 // how many tiles were chosen and changed (a dry run lists the changes
 // instead of writing). Throws UsageError or std::runtime_error; nothing is
 // written then.
-void runSet(const Options& options, std::ostream& out);
+void runSet(const SetOptions& options, std::ostream& out);
 
 #endif

@@ -1,7 +1,6 @@
 #include "SystemReason.h"
 
-#include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,15 +13,14 @@ namespace {
 const char* const NO_REASON = "the system gave no reason";
 
 #ifdef _WIN32
-// Calls of the Windows API record their failure here rather than in errno.
-std::string lastWindowsError()
+// Calls of the Windows API record their failure there rather than in errno.
+std::string windowsReason(unsigned long error)
 {
-    const DWORD error = GetLastError();
     if (error == 0)
         return std::string();
     char text[512] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                                        0, text, sizeof text, nullptr);
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
     std::string reason(text, length);
     // The system's text ends with a full stop and a line break.
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
@@ -33,25 +31,18 @@ std::string lastWindowsError()
 
 } // namespace
 
-void clear()
+std::string of(const Civ2Failure& failure)
 {
-    errno = 0;
+    const std::error_code code = failure.systemError();
+    if (!code)
+        return NO_REASON;
 #ifdef _WIN32
-    SetLastError(0);
+    if (code.category() == std::system_category()) {
+        const std::string reason = windowsReason(static_cast<unsigned long>(code.value()));
+        return reason.empty() ? NO_REASON : reason;
+    }
 #endif
-}
-
-std::string last()
-{
-    const int error = errno;
-    if (error != 0)
-        return std::strerror(error);
-#ifdef _WIN32
-    const std::string windowsReason = lastWindowsError();
-    if (!windowsReason.empty())
-        return windowsReason;
-#endif
-    return NO_REASON;
+    return code.message();
 }
 
 } // namespace SystemReason

@@ -5,15 +5,14 @@
 
 #include <string>
 
+#include "civ2failure.h"
+
 namespace SystemReason {
 
-// Forgets any earlier failure, so that last() speaks only of what follows.
-void clear();
-
-// The reason the system gave for the latest failed call since clear(), or
-// "the system gave no reason" when it recorded none. Throws nothing but
-// std::bad_alloc.
-std::string last();
+// The reason the system gave for failure, from the error codes it captured
+// where it happened, or "the system gave no reason" when it recorded none.
+// Throws nothing but std::bad_alloc.
+std::string of(const Civ2Failure& failure);
 
 } // namespace SystemReason
 

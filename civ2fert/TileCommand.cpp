@@ -5,20 +5,14 @@
 #include <string>
 
 #include "TileNames.h"
+#include "TileSelection.h"
 #include "FertilitySummary.h"
+#include "LoadGame.h"
 #include "civ2gamefert.h"
 #include "civ2map.h"
 #include "civ2wholemap.h"
 
 namespace {
-
-void checkCoordinates(const Civ2SavedGame& game, int x, int y)
-{
-    if (x < 0 || x >= game.getWidth())
-        throw std::runtime_error("X Value: " + std::to_string(x) + " is invalid");
-    if (y < 0 || y >= game.getHeight())
-        throw std::runtime_error("Y Value: " + std::to_string(y) + " is invalid");
-}
 
 std::string yesNo(bool value)
 {
@@ -53,15 +47,52 @@ void printGameRating(std::ostream& text, const Civ2Map& map, int mapIndex, int x
     text << "\n";
 }
 
+void tile(const Arguments& args, std::ostream& out)
+{
+    runTile(parseTileOptions(args), out);
+}
+
 } // namespace
 
-void printTile(std::ostream& out, Civ2SavedGame& game, int mapIndex, int x, int y)
-{
-    checkCoordinates(game, x, y);
-    Civ2Map& map = *game.getMap(mapIndex);
+const CommandSpec TILE_COMMAND{
+    "tile",
+    {"FILE X Y [--map N]"},
+    3,
+    3,
+    "tile needs FILE, X and Y",
+    {{"--map", true, false, ""}},
+    "    Prints everything tile X,Y (game coordinates, X + Y even) of map N holds,\n"
+    "    one field a line: terrain, river, resource hidden, improvements, city\n"
+    "    radius, body counter, visibility, owner and stored fertility; then\n"
+    "    whether it has a special resource, and the game's own rating of it\n"
+    "    before and after a city within distance 3 lowers it.\n",
+    tile,
+};
 
-    // Everything is read before anything is printed, so that a failure
-    // prints nothing; the first read checks x + y.
+TileOptions parseTileOptions(const Arguments& args)
+{
+    TileOptions options;
+    options.file = args.operands[0];
+    options.x = parseCoordinate("X", args.operands[1]);
+    options.y = parseCoordinate("Y", args.operands[2]);
+    options.mapIndex = mapNumberOf(args);
+    return options;
+}
+
+void runTile(const TileOptions& options, std::ostream& out)
+{
+    Civ2SavedGame game;
+    loadGame(game, options.file);
+    requireMap(game, options.file, options.mapIndex);
+    out << tileReport(game, options.mapIndex, options.x, options.y);
+}
+
+std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y)
+{
+    Civ2Map& map = *game.getMap(mapIndex);
+    requireOnMap(map, x, y);
+
+    // The first read checks x + y.
     const int terrainCode = map.getTerrainType(x, y);
     std::ostringstream text;
     text << "Tile: " << x << "," << y << " of map " << mapIndex << "\n";
@@ -81,5 +112,5 @@ void printTile(std::ostream& out, Civ2SavedGame& game, int mapIndex, int x, int 
     text << "Stored fertility: " << int(map.getFertility(x, y)) << "\n";
     text << "Special resource: " << specialResource(map, x, y) << "\n";
     printGameRating(text, map, mapIndex, x, y);
-    out << text.str();
+    return text.str();
 }

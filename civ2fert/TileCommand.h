@@ -4,17 +4,35 @@
 #define CIV2FERT_TILECOMMAND_H
 
 #include <ostream>
+#include <string>
 
+#include "CommandLine.h"
 #include "civ2sav.h"
 
-// Prints the fields of tile (x, y) of map mapIndex of a loaded game, then
-// whether it has a special resource and the game's own rating of it. The
-// coordinates are checked as ombrel checks them, in this order: x within 0
-// to the width - 1 ("X Value: <x> is invalid"), y within 0 to the height - 1
-// ("Y Value: <y> is invalid"), then x + y even (the map's "Invalid x,y
-// coordinates, x+y must be even."). Throws std::runtime_error with those
-// messages, or the library's (a map not in the file: "Cannot get map, ...");
-// nothing is printed then. Reads the map only.
-void printTile(std::ostream& out, Civ2SavedGame& game, int mapIndex, int x, int y);
+struct TileOptions {
+    std::string file; // the file to read
+    int mapIndex = 0;
+    int x = 0;        // the tile's game coordinates, as given
+    int y = 0;
+};
+
+// The row of the command table.
+extern const CommandSpec TILE_COMMAND;
+
+// Reads tile's operands FILE X Y and --map. Throws UsageError for a
+// coordinate that is no whole number or a bad --map.
+TileOptions parseTileOptions(const Arguments& args);
+
+// Loads options.file and prints tileReport of the tile to out. Fails as
+// loadGame, requireMap and tileReport do; nothing is printed then.
+void runTile(const TileOptions& options, std::ostream& out);
+
+// The fields of tile (x, y) of map mapIndex of a loaded game, then whether
+// it has a special resource and the game's own rating of it. Throws
+// UsageError for a tile off the map (requireOnMap), then the map's
+// std::runtime_error "Invalid x,y coordinates, x+y must be even.", or the
+// library's (a map not in the file: "Cannot get map, ..."). Reads the map
+// only.
+std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y);
 
 #endif

@@ -5,6 +5,10 @@
 
 namespace {
 
+// By terrain rule row.
+const char* const TERRAIN_NAMES[Civ2TerrainRules::NUM_TERRAIN_TYPES] = {
+    "desert", "plains", "grassland", "forest", "hills", "mountains", "tundra", "glacier", "swamp", "jungle", "ocean"};
+
 // Slot 0, red, is the Barbarians.
 const char* const CIVILISATIONS[8] = {"barbarians", "white", "green", "blue", "yellow", "cyan", "orange", "purple"};
 
@@ -25,12 +29,25 @@ std::string joined(unsigned char bits, const char* const (&names)[8], const char
 
 std::string terrainName(int row)
 {
-    static const char* const NAMES[Civ2TerrainRules::NUM_TERRAIN_TYPES] = {
-        "desert", "plains", "grassland", "forest", "hills", "mountains",
-        "tundra", "glacier", "swamp", "jungle", "ocean"};
     if (row < 0 || row >= Civ2TerrainRules::NUM_TERRAIN_TYPES)
         return "no terrain rule";
-    return NAMES[row];
+    return TERRAIN_NAMES[row];
+}
+
+int terrainCode(const std::string& name)
+{
+    for (int row = 0; row < Civ2TerrainRules::NUM_TERRAIN_TYPES; ++row)
+        if (name == TERRAIN_NAMES[row])
+            return row;
+    return NO_TERRAIN_NAMED;
+}
+
+std::string terrainNameList()
+{
+    std::string names;
+    for (const char* name : TERRAIN_NAMES)
+        names += std::string(names.empty() ? "" : ", ") + name;
+    return names;
 }
 
 std::string civilisationName(int civ)

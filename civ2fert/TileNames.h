@@ -11,6 +11,14 @@
 // other value.
 std::string terrainName(int row);
 
+// The terrain rule row (0 to 10) whose name terrainName gives exactly as
+// name, or NO_TERRAIN_NAMED.
+const int NO_TERRAIN_NAMED = -1;
+int terrainCode(const std::string& name);
+
+// Every terrain's name in the order of its row, separated by ", ".
+std::string terrainNameList();
+
 // A civilisation slot 1 to 7 by its colour, slot 0 (red) as "barbarians",
 // any other value as "none".
 std::string civilisationName(int civ);

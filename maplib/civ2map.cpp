@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "civ2failure.h"
+
 namespace {
 
 [[maybe_unused]] const int NORMAL = 0;
@@ -316,7 +318,7 @@ void Civ2Map::saveCivViewMap(std::ostream& out) const
     out.write(reinterpret_cast<const char*>(civ_view_map.get()),
               static_cast<std::streamsize>(NUM_CIV_VIEWS) * area);
     if (out.fail())
-        throw std::runtime_error("Write Error.");
+        throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE, "Write Error.");
     MorvelUtil::LogOutput::log(DEBUG) << "Wrote civ_view_map " << std::endl;
 }
 
@@ -326,7 +328,7 @@ void Civ2Map::saveTerrainMap(std::ostream& out) const
         throw std::runtime_error("Cannot Save: No map allocated.");
     out.write(reinterpret_cast<const char*>(terrain_map.get()), static_cast<std::streamsize>(CELL_SIZE) * area);
     if (out.fail())
-        throw std::runtime_error("Write Error.");
+        throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE, "Write Error.");
     MorvelUtil::LogOutput::log(DEBUG) << "Wrote terrain map." << std::endl;
 }
 

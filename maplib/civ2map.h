@@ -227,7 +227,8 @@ public:
     void load(std::istream& in);
     void loadCivViewMap(std::istream& in);
     void loadTerrainMap(std::istream& in);
-    // Never change the map. Throw "Write Error." when out has failed, which
+    // Never change the map. Throw "Write Error." (a Civ2Failure of kind
+    // CANNOT_WRITE, civ2failure.h) when out has failed, which
     // keeps what was written; saveCivViewMap alone throws "Cannot Save: No map
     // loaded." on a map without views.
     void save(std::ostream& out) const;

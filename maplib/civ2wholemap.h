@@ -5,7 +5,9 @@
 #ifndef CIV2WHOLEMAP_H
 #define CIV2WHOLEMAP_H
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "civ2map.h"
 
@@ -33,6 +35,13 @@ inline int terrainRuleRow(int terrainCode)
 {
     const int row = terrainCode & 0x0f;
     return row <= OCEAN ? row : NO_TERRAIN_RULE;
+}
+
+// Whether a width x height map has the tile (x, y): 0 <= x < width,
+// 0 <= y < height and x + y even.
+inline bool holdsTile(int width, int height, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < width && y < height && (static_cast<long long>(x) + y) % 2 == 0;
 }
 
 // Calls visit(x, y) for every tile of a width x height map in game
@@ -76,10 +85,7 @@ public:
         return static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height);
     }
     // True for (x, y) with x + y even, 0 <= x < width and 0 <= y < height.
-    bool contains(int x, int y) const
-    {
-        return x >= 0 && y >= 0 && x < width && y < height && (static_cast<long long>(x) + y) % 2 == 0;
-    }
+    bool contains(int x, int y) const { return holdsTile(width, height, x, y); }
     // The tile's number, 0 to tileCount() - 1, for a tile the grid contains;
     // unchecked.
     std::size_t indexOf(int x, int y) const
@@ -111,6 +117,27 @@ private:
     int height;
     int tilesPerRow;
     bool round;
+};
+
+// One value per tile of a map, row by row as forEachTile visits them (the
+// numbering of TileGrid). A loaded map's every tile lies below its 16-bit
+// area, which bounds the table whatever the header claims.
+template <class Value>
+class TileTable {
+public:
+    explicit TileTable(const Civ2Map& map, Value initial = Value())
+        : grid(map), values(grid.tileCount(), initial)
+    {
+    }
+    // Whether (x, y) is a tile of the map (holdsTile).
+    bool holds(int x, int y) const { return grid.contains(x, y); }
+    // The value of tile (x, y), which the map must hold.
+    typename std::vector<Value>::reference operator()(int x, int y) { return values[grid.indexOf(x, y)]; }
+    typename std::vector<Value>::const_reference operator()(int x, int y) const { return values[grid.indexOf(x, y)]; }
+
+private:
+    TileGrid grid;
+    std::vector<Value> values;
 };
 
 // Moves walk to its next tile on the map; false once no further tile can be

@@ -7,9 +7,15 @@
 
 #include "fixture.h"
 
+// The tests' own copy of the decoder, kept to this file: the test programs
+// also link civ2fert's, which is compiled with limits of its own.
 #define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace fixture {
 

@@ -1,4 +1,4 @@
-// civ2fert analyze run as a process: its report on maps whose bodies are
+// civ2fert analyze run in the test process: its report on maps whose bodies are
 // known by construction, and its exit statuses.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "run_program.h"
+#include "civ2fert_run.h"
 
 namespace {
 
@@ -14,10 +14,7 @@ using fixture::FileLayout;
 using fixture::RunResult;
 using fixture::Tile;
 
-RunResult civ2fert(const std::vector<std::string>& args)
-{
-    return fixture::runProgram(CIV2FERT_PATH, args);
-}
+using fixture::civ2fert;
 
 bool contains(const std::string& text, const std::string& part)
 {

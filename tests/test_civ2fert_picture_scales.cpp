@@ -11,7 +11,7 @@
 #include "civ2wholemap.h"
 #include "fixture.h"
 #include "png_fixture.h"
-#include "run_program.h"
+#include "civ2fert_run.h"
 
 namespace {
 
@@ -160,8 +160,8 @@ TEST_P(PictureAtScale, DrawsTilesMarksOutlinesAndLegendWhereTheLegendSays)
     const std::string input = fixture::writeLayout(dir, "scene.mp", sceneLayout(c.mapWidth, 8));
     const std::string other = fixture::writeLayout(dir, "other.mp", sceneLayout(c.mapWidth, 9));
     const std::string png = dir.path("scene.png");
-    const fixture::RunResult result = fixture::runProgram(
-        CIV2FERT_PATH, {"show", input, "--png", png, "--scale", std::to_string(s), "--against", other});
+    const fixture::RunResult result = fixture::civ2fert(
+        {"show", input, "--png", png, "--scale", std::to_string(s), "--against", other});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("(" + std::to_string(c.pictureWidth) + " x " + std::to_string(c.pictureHeight) +
                               " pixels)"),
@@ -236,7 +236,7 @@ TEST(PictureTerrainStyle, ColoursTheTerrainAndKeepsTheCityBox)
     const std::string input = fixture::writeLayout(dir, "scene.mp", sceneLayout(40, 8));
     const std::string png = dir.path("terrain.png");
     const fixture::RunResult result =
-        fixture::runProgram(CIV2FERT_PATH, {"show", input, "--png", png, "--scale", "4", "--style", "terrain"});
+        fixture::civ2fert({"show", input, "--png", png, "--scale", "4", "--style", "terrain"});
     ASSERT_EQ(result.status, 0) << result.err;
     Picture picture{fixture::readPng(png)};
     EXPECT_EQ(picture.at(POOR_X * 4, 0), PLAINS);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "run_program.h"
+#include "civ2fert_run.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ RunResult runIn(const fixture::TempDir& dir, const std::vector<std::string>& arg
 {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.root());
-    RunResult result = fixture::runProgram(CIV2FERT_PATH, args, standardOutput);
+    RunResult result = fixture::civ2fertProcess(args, standardOutput);
     std::filesystem::current_path(previous);
     return result;
 }

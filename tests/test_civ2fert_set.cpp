@@ -1,4 +1,4 @@
-// civ2fert set run as a process: each way of choosing tiles, checked byte by
+// civ2fert set, run in the test process: each way of choosing tiles, checked byte by
 // byte against the input with only the chosen tiles' fertility nibbles
 // changed; masks painted over the pictures civ2fert show draws; and the
 // refusals and dry runs, which must write nothing.
@@ -15,7 +15,7 @@
 #include "civ2wholemap.h"
 #include "fixture.h"
 #include "png_fixture.h"
-#include "run_program.h"
+#include "civ2fert_run.h"
 
 namespace {
 
@@ -33,10 +33,7 @@ const int OCEAN_CODE = 10;
 const int ANIMATED_OCEAN_CODE = 0x2A; // ToT: ocean with the animation flag in bit 5
 const int TOT_ONLY_CODE = 0x0B;       // low four bits 11: no terrain of ours
 
-RunResult civ2fert(const std::vector<std::string>& args)
-{
-    return fixture::runProgram(CIV2FERT_PATH, args);
-}
+using fixture::civ2fert;
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -400,29 +397,17 @@ TEST(Civ2FertSetRefusal, WritesNothing)
             SCOPED_TRACE(std::string(c.name) + (outExists ? ", OUT exists" : ", no OUT"));
             fixture::TempDir dir;
             const std::string in = fixture::writeLayout(dir, "in.sav", setLayout(fixture::MGE));
-            const Bytes original = fixture::readFile(in);
             const std::string out = dir.path("out.sav");
             const std::string mask = dir.path("mask.png");
             if (c.makeMask)
                 c.makeMask(mask);
-            const Bytes previous = {'k', 'e', 'e', 'p'};
             if (outExists)
-                fixture::writeFile(out, previous);
-            const std::vector<std::string> before = listDirectory(dir.root());
+                fixture::writeFile(out, {'k', 'e', 'e', 'p'});
 
             std::vector<std::string> args;
             for (const std::string& arg : c.args)
                 args.push_back(arg == "IN" ? in : arg == "OUT" ? out : arg == "MASK" ? mask : arg);
-            const RunResult result = civ2fert(args);
-
-            EXPECT_EQ(result.status, c.status);
-            EXPECT_TRUE(contains(result.err, c.errorPart)) << result.err;
-            EXPECT_EQ(result.out, "");
-            EXPECT_EQ(listDirectory(dir.root()), before);
-            EXPECT_EQ(fixture::readFile(in), original);
-            if (outExists) {
-                EXPECT_EQ(fixture::readFile(out), previous);
-            }
+            fixture::expectRefusal(dir.root(), args, c.status, c.errorPart);
         }
     }
 }

@@ -1,5 +1,5 @@
-// civ2fert tile run as a process: every field of a tile decoded, the
-// coordinate checks with ombrel's messages, and its usage errors.
+// civ2fert tile run in the test process: every field of a tile decoded, the
+// coordinate checks (a tile off the map refused as set refuses one), and its usage errors.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,17 +8,14 @@
 #include "civ2gamefert.h"
 #include "civ2sav.h"
 #include "fixture.h"
-#include "run_program.h"
+#include "civ2fert_run.h"
 
 namespace {
 
 using fixture::FileLayout;
 using fixture::RunResult;
 
-RunResult civ2fert(const std::vector<std::string>& args)
-{
-    return fixture::runProgram(CIV2FERT_PATH, args);
-}
+using fixture::civ2fert;
 
 const int WIDTH = 20;
 const int HEIGHT = 10;
@@ -141,29 +138,36 @@ TEST(Civ2FertTile, ReadsTheChosenMapAndNamesToTsTerrainCodes)
 struct FailureCase {
     std::vector<std::string> coordinates;
     std::string message;
+    int status;
 };
 
-TEST(Civ2FertTile, ChecksCoordinatesAsOmbrelDoesAndPrintsNothingElse)
+// A tile off the map is refused as set --tile refuses one: status 2, with the
+// usage after the message.
+TEST(Civ2FertTile, ChecksCoordinatesAndPrintsNothingElse)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "game.sav", everyFieldSet());
     const FailureCase cases[] = {
-        {{"20", "0"}, "X Value: 20 is invalid"},
-        {{"-2", "0"}, "X Value: -2 is invalid"},
-        {{"0", "10"}, "Y Value: 10 is invalid"},
-        {{"1", "-1"}, "Y Value: -1 is invalid"},
-        {{"40", "40"}, "X Value: 40 is invalid"}, // x is checked first
-        {{"3", "4"}, "Invalid x,y coordinates, x+y must be even."},
-        {{"0", "0", "--map", "1"}, input + " has only map 0; there is no map 1"},
+        {{"20", "0"}, "tile 20,0 is off the map (x below 20, y below 10)", 2},
+        {{"-2", "0"}, "tile -2,0 is off the map (x below 20, y below 10)", 2},
+        {{"0", "10"}, "tile 0,10 is off the map (x below 20, y below 10)", 2},
+        {{"1", "-1"}, "tile 1,-1 is off the map (x below 20, y below 10)", 2},
+        {{"41", "40"}, "tile 41,40 is off the map (x below 20, y below 10)", 2}, // off the map before x + y odd
+        {{"3", "4"}, "Invalid x,y coordinates, x+y must be even.", 1},
+        {{"0", "0", "--map", "1"}, input + " has only map 0; there is no map 1", 1},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.message);
         std::vector<std::string> args = {"tile", input};
         args.insert(args.end(), c.coordinates.begin(), c.coordinates.end());
         RunResult result = civ2fert(args);
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "civ2fert: " + c.message + "\n");
+        const std::string firstLine = "civ2fert: " + c.message + "\n";
+        if (c.status == 2)
+            EXPECT_EQ(result.err.substr(0, firstLine.size()), firstLine) << result.err;
+        else
+            EXPECT_EQ(result.err, firstLine);
     }
     // Coordinates are checked only once the file is read.
     RunResult result = civ2fert({"tile", dir.path("missing.sav"), "99", "99"});

@@ -4,12 +4,16 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "civ2failure.h"
 #include "civ2replacefile.h"
+#include "civ2sav.h"
 #include "fixture.h"
 
 namespace {
@@ -107,3 +111,63 @@ TEST(ReplaceFile, SpecialFilesAndMissingDirectoriesAreRefusedBeforeWriting)
 }
 
 } // namespace
+
+namespace {
+
+// The kind of the Civ2Failure that action throws; fails the test when it
+// throws anything else or nothing.
+Civ2Failure::Kind kindOfFailure(const std::function<void()>& action, int* errorNumber = nullptr)
+{
+    try {
+        action();
+    } catch (const Civ2Failure& failure) {
+        if (errorNumber != nullptr)
+            *errorNumber = failure.systemError().value();
+        return failure.kind();
+    }
+    ADD_FAILURE() << "no Civ2Failure thrown";
+    return Civ2Failure::Kind::UNKNOWN_VERSION;
+}
+
+} // namespace
+
+// What a caller tells apart is told by kind, with the system's error code
+// from where it happened, under the library's unchanged messages.
+TEST(FailureKinds, LoadSaveAndReplaceNameTheirFailuresByKind)
+{
+    fixture::TempDir dir;
+    Civ2SavedGame game;
+    int errorNumber = 0;
+    EXPECT_EQ(kindOfFailure([&] { game.load(dir.path("missing.sav")); }, &errorNumber),
+              Civ2Failure::Kind::CANNOT_OPEN);
+    EXPECT_EQ(errorNumber, ENOENT);
+
+    fixture::Bytes unknown = fixture::build(fixture::makeLayout(fixture::MGE, 20, 10));
+    unknown[fixture::VERSION_OFFSET] = 41;
+    fixture::writeFile(dir.path("unknown.sav"), unknown);
+    EXPECT_EQ(kindOfFailure([&] { game.load(dir.path("unknown.sav")); }), Civ2Failure::Kind::UNKNOWN_VERSION);
+
+    const std::string folder = dir.path("folder");
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(kindOfFailure([&] { Civ2ReplaceFile::replace(folder, [](const std::string&) {}); }),
+              Civ2Failure::Kind::NOT_REGULAR_FILE);
+    EXPECT_EQ(kindOfFailure([&] { Civ2ReplaceFile::replace(dir.path("none/out.sav"), [](const std::string&) {}); },
+                            &errorNumber),
+              Civ2Failure::Kind::CANNOT_OPEN);
+#ifndef _WIN32
+    // Windows records it as GetLastError() instead.
+    EXPECT_EQ(errorNumber, ENOENT);
+#endif
+
+    // A writer's failure keeps its kind, renamed after the target.
+    const std::string target = dir.path("out.sav");
+    try {
+        Civ2ReplaceFile::replace(target, [](const std::string& temporary) {
+            throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE, "File: " + temporary + " Write Error.");
+        });
+        ADD_FAILURE() << "no failure";
+    } catch (const Civ2Failure& failure) {
+        EXPECT_EQ(failure.kind(), Civ2Failure::Kind::CANNOT_WRITE);
+        EXPECT_STREQ(failure.what(), ("File: " + target + " Write Error.").c_str());
+    }
+}

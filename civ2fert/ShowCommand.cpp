@@ -1,0 +1,134 @@
+#include "ShowCommand.h"
+
+#include <functional>
+#include <memory>
+
+#include "FertilitySummary.h"
+#include "LoadGame.h"
+#include "WriteFile.h"
+#include "civ2sav.h"
+
+namespace {
+
+PictureStyle parseStyle(const std::string& text)
+{
+    if (text == "fertility")
+        return PictureStyle::FERTILITY;
+    if (text == "terrain")
+        return PictureStyle::TERRAIN;
+    throw UsageError("invalid value '" + text + "' for --style (expected fertility or terrain)");
+}
+
+void show(const Arguments& args, std::ostream& out)
+{
+    runShow(parseShowOptions(args), out);
+}
+
+} // namespace
+
+const CommandSpec SHOW_COMMAND{
+    "show",
+    {"FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]", "[--against OTHER | --stale]"},
+    1,
+    1,
+    "show needs a FILE",
+    {
+        {"--map", true, false, ""},
+        {"--png", true, false,
+         "    --png OUT.png    also draw the map, cities as white boxes with a dark\n"
+         "                     border, with a legend below\n"},
+        {"--style", true, false,
+         "    --style STYLE    fertility (default): one colour per fertility value,\n"
+         "                     ocean in blues; terrain: each terrain in its own\n"
+         "                     colour, rivers as blue bands (needs --png)\n"},
+        {"--scale", true, false,
+         "    --scale S        draw each tile 2S pixels wide and S high, S from 1 to\n"
+         "                     32 (default 4; needs --png)\n"},
+        {"--against", true, false,
+         "    --against OTHER  count the tiles whose fertility differs from map N of\n"
+         "                     OTHER, and outline them in magenta in the picture\n"},
+        {"--stale", false, false,
+         "    --stale          outline instead the tiles whose fertility differs\n"
+         "                     from the game's rating (needs --png; not with\n"
+         "                     --against)\n"},
+    },
+    "    Prints the edition, size and shape of map N (default 0), how many of\n"
+    "    its tiles hold each fertility value, and how many store a value that\n"
+    "    differs from the game's own rating (stale after edits; refresh them).\n",
+    show,
+};
+
+ShowOptions parseShowOptions(const Arguments& args)
+{
+    ShowOptions options;
+    options.file = args.operands[0];
+    options.mapIndex = mapNumberOf(args);
+    const bool picture = args.given("--png");
+    if (picture && args.value("--png").empty())
+        throw UsageError("option --png needs a file name");
+    options.pngFile = args.value("--png");
+    if (args.given("--scale")) {
+        if (!picture)
+            throw UsageError("option --scale needs --png");
+        options.scale = parseNumber("--scale", args.value("--scale"), MIN_SCALE, MAX_SCALE);
+    }
+    if (args.given("--against") && args.value("--against").empty())
+        throw UsageError("option --against needs a file name");
+    options.otherFile = args.value("--against");
+    if (args.given("--style")) {
+        if (!picture)
+            throw UsageError("option --style needs --png");
+        options.style = parseStyle(args.value("--style"));
+    }
+    if (args.given("--stale")) {
+        // Both choose the tiles the picture outlines.
+        if (args.given("--against"))
+            throw UsageError("options --stale and --against cannot be combined");
+        if (!picture)
+            throw UsageError("option --stale needs --png");
+        options.outlineStale = true;
+    }
+    return options;
+}
+
+void runShow(const ShowOptions& options, std::ostream& out)
+{
+    Civ2SavedGame game;
+    loadGame(game, options.file);
+    requireMap(game, options.file, options.mapIndex);
+    Civ2Map& map = *game.getMap(options.mapIndex);
+    const FertilitySummary summary = summarise(game, options.mapIndex);
+
+    // The other file's saved game must outlive every use of its map.
+    std::unique_ptr<Civ2SavedGame> otherGame;
+    Civ2Map* other = nullptr;
+    if (!options.otherFile.empty()) {
+        otherGame = std::make_unique<Civ2SavedGame>();
+        loadGame(*otherGame, options.otherFile);
+        requireMap(*otherGame, options.otherFile, options.mapIndex);
+        other = otherGame->getMap(options.mapIndex);
+    }
+
+    long pictureWidth = 0;
+    long pictureHeight = 0;
+    if (!options.pngFile.empty()) {
+        std::function<bool(int, int)> outlined;
+        std::unique_ptr<StaleTiles> stale;
+        if (other != nullptr) {
+            outlined = [&](int x, int y) { return differsAt(map, *other, x, y); };
+        } else if (options.outlineStale) {
+            stale = std::make_unique<StaleTiles>(map);
+            outlined = [&](int x, int y) { return stale->contains(x, y); };
+        }
+        const FertilityPicture picture(map, options.scale, outlined, options.style);
+        writeReplacing(options.pngFile, [&](const std::string& temporary) { writePng(temporary, picture); });
+        pictureWidth = picture.pixelWidth();
+        pictureHeight = picture.pixelHeight();
+    }
+
+    printSummary(out, options.file, summary);
+    if (other != nullptr)
+        out << "Tiles differing from " << options.otherFile << ": " << countDifferences(map, *other) << "\n";
+    if (!options.pngFile.empty())
+        out << "Picture: " << options.pngFile << " (" << pictureWidth << " x " << pictureHeight << " pixels)\n";
+}

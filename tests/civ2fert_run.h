@@ -1,0 +1,31 @@
+// Running civ2fert in the tests: in the test process through runCiv2Fert,
+// or as a process where the process is the point (exit status, lost standard
+// output, files on disk seen by another program); and the one harness for
+// its refusals.
+#ifndef TESTS_CIV2FERT_RUN_H
+#define TESTS_CIV2FERT_RUN_H
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace fixture {
+
+// civ2fert with args, run in this process: its standard output, standard
+// error and exit status as a process would give them.
+RunResult civ2fert(const std::vector<std::string>& args);
+
+// civ2fert with args, run as a process (see runProgram).
+RunResult civ2fertProcess(const std::vector<std::string>& args, const std::string& standardOutput = "");
+
+// Runs civ2fert with args, which it must refuse, and checks (as GoogleTest
+// expectations) that it exits with status, says "civ2fert: " and errorPart
+// on standard error, prints nothing on standard output, and leaves every
+// file of directory as it was: none added or removed, every byte kept.
+void expectRefusal(const std::string& directory, const std::vector<std::string>& args, int status,
+                   const std::string& errorPart);
+
+} // namespace fixture
+
+#endif

@@ -1,0 +1,179 @@
+// civ2fert refresh, run in the test process: the file it writes checked
+// tile by tile against the library's own rating, and nothing else changed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "civ2fert_run.h"
+#include "civ2gamefert.h"
+#include "civ2map.h"
+#include "civ2sav.h"
+#include "civ2wholemap.h"
+#include "fixture.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::FileLayout;
+using fixture::MapBlocks;
+using fixture::RunResult;
+using fixture::civ2fert;
+using fixture::listDirectory;
+using Civ2WholeMap::forEachTile;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+
+// The file the library's rating gives: loads a copy of path, rates the
+// chosen maps with the game's rule (or, with simpleModel, rates every tile
+// with calcFertility, then adjusts every tile), and puts the results into
+// layout, so that nothing else can differ.
+FileLayout expectedRefresh(const std::string& path, FileLayout layout, const std::vector<int>& mapIndexes,
+                           bool simpleModel = false)
+{
+    Civ2SavedGame game;
+    game.load(path, fixture::loadOptionsFor(layout.version));
+    const int width = layout.xDim;
+    const int height = layout.yDim;
+    for (int index : mapIndexes) {
+        Civ2Map& map = *game.getMap(index);
+        if (simpleModel) {
+            forEachTile(width, height, [&](int x, int y) { map.calcFertility(x, y); });
+            forEachTile(width, height, [&](int x, int y) { map.adjustFertility(x, y); });
+        } else {
+            Civ2GameFertility::rateMap(map);
+        }
+        forEachTile(width, height, [&](int x, int y) {
+            fixture::setFertility(layout.maps.at(static_cast<std::size_t>(index)), width, x, y, map.getFertility(x, y));
+        });
+    }
+    return layout;
+}
+
+long changedTiles(const FileLayout& before, const FileLayout& after)
+{
+    long changed = 0;
+    for (std::size_t m = 0; m < before.maps.size(); ++m)
+        forEachTile(before.xDim, before.yDim, [&](int x, int y) {
+            if (fixture::fertilityOf(before.maps[m], before.xDim, x, y) !=
+                fixture::fertilityOf(after.maps[m], after.xDim, x, y))
+                ++changed;
+        });
+    return changed;
+}
+
+FileLayout withBytesAfterMap(FileLayout layout)
+{
+    layout.trailing = {1, 2, 3, 4, 5, 6, 7};
+    return layout;
+}
+
+FileLayout withTransporters(FileLayout layout)
+{
+    layout.transporters = 3;
+    return layout;
+}
+
+struct RefreshCase {
+    const char* name;
+    FileLayout layout;
+    std::string inputName;
+    std::vector<std::string> mapOption; // empty: every map
+    std::vector<int> refreshedMaps;
+    bool inPlace;
+    bool simpleModel = false; // the case asks for --model simple
+};
+
+// Test listings show a case by its name rather than by its bytes.
+void PrintTo(const RefreshCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Civ2FertRefresh : public ::testing::TestWithParam<RefreshCase> {};
+
+TEST_P(Civ2FertRefresh, WritesExactlyTheLibrarysRatingAndNothingElse)
+{
+    const RefreshCase& c = GetParam();
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(dir, c.inputName, c.layout);
+    const Bytes original = fixture::readFile(input);
+    const std::string out = c.inPlace ? input : dir.path("refreshed-" + c.inputName);
+    const FileLayout expected = expectedRefresh(input, c.layout, c.refreshedMaps, c.simpleModel);
+    ASSERT_GT(changedTiles(c.layout, expected), 0) << "the fixture must have values to refresh";
+
+    std::vector<std::string> args = {"refresh", input, out};
+    args.insert(args.end(), c.mapOption.begin(), c.mapOption.end());
+    RunResult result = civ2fert(args);
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(fixture::readFile(out), fixture::build(expected));
+    if (!c.inPlace) {
+        EXPECT_EQ(fixture::readFile(input), original);
+    }
+    // Nothing but the input and the output is left in the directory.
+    std::vector<std::string> files = {std::filesystem::path(input).filename().string(),
+                                      std::filesystem::path(out).filename().string()};
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    EXPECT_EQ(listDirectory(dir.root()), files);
+
+    EXPECT_TRUE(contains(result.out, std::to_string(changedTiles(c.layout, expected)) + " tiles changed; wrote " + out))
+        << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Civ2FertRefresh,
+    ::testing::Values(
+        RefreshCase{"EveryMapOfAToTGame", withTransporters(fixture::makeLayout(fixture::TOT11, 20, 8, 3)), "game.sav",
+                    {}, {0, 1, 2}, false},
+        RefreshCase{"OneMapOfAToTGame", fixture::makeLayout(fixture::TOT10, 20, 8, 2), "game.sav", {"--map", "1"},
+                    {1}, false},
+        RefreshCase{"EveryMapOfAVersion51Game", withTransporters(fixture::makeLayout(fixture::TOT11_V51, 20, 8, 2)),
+                    "game.sav", {}, {0, 1}, false},
+        RefreshCase{"SecondMapOfAVersion51GameInPlace",
+                    withTransporters(fixture::makeLayout(fixture::TOT11_V51, 20, 8, 2)), "game.sav", {"--map", "1"},
+                    {1}, true},
+        RefreshCase{"CicGame", fixture::makeLayout(fixture::CIC, 24, 10), "game.sav", {}, {0}, false},
+        RefreshCase{"GameModelAskedForOnAToTGame", fixture::makeLayout(fixture::TOT11, 20, 8, 2), "game.sav",
+                    {"--model", "game"}, {0, 1}, false},
+        RefreshCase{"SimpleModelOnAnMgeGame", fixture::makeLayout(fixture::MGE, 20, 10), "game.sav",
+                    {"--model=simple"}, {0}, false, true},
+        RefreshCase{"SimpleModelOnOneMapOfAToTGameInPlace", fixture::makeLayout(fixture::TOT10, 20, 8, 2), "game.sav",
+                    {"--map", "1", "--model", "simple"}, {1}, true, true},
+        RefreshCase{"MgeScenarioInPlace", fixture::makeLayout(fixture::MGE, 20, 10), "scenario.scn", {"--map=0"}, {0},
+                    true},
+        RefreshCase{"MapOnlyFileInPlaceKeepsBytesAfterTheMap",
+                    withBytesAfterMap(fixture::makeLayout(fixture::MAP_ONLY, 30, 12)), "world.mp", {}, {0}, true}),
+    [](const ::testing::TestParamInfo<RefreshCase>& info) { return info.param.name; });
+
+TEST(Civ2FertRefresh, ThroughASymbolicLinkReplacesTheFileItPointsTo)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs symbolic links";
+#else
+    fixture::TempDir dir;
+    const FileLayout layout = fixture::makeLayout(fixture::MGE, 20, 10);
+    const std::string real = fixture::writeLayout(dir, "real.sav", layout);
+    const std::string link = dir.path("link.sav");
+    std::filesystem::create_symlink(real, link);
+    const Bytes expected = fixture::build(expectedRefresh(real, layout, {0}));
+
+    RunResult result = civ2fert({"refresh", link, link});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(fixture::readFile(real), expected);
+    EXPECT_EQ(listDirectory(dir.root()), (std::vector<std::string>{"link.sav", "real.sav"}));
+#endif
+}
+
+
+} // namespace

@@ -1,0 +1,236 @@
+// civ2fert's refusals across commands, run in the test process: files that
+// cannot be read or written and arguments that cannot be run, each named on
+// standard error, with nothing written.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "civ2fert_run.h"
+#include "fixture.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::FileLayout;
+using fixture::RunResult;
+using fixture::civ2fert;
+using fixture::listDirectory;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool exists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+Bytes truncatedSave()
+{
+    Bytes bytes = fixture::build(fixture::makeLayout(fixture::MGE, 20, 10));
+    // The file ends halfway through the terrain block of its 100 tiles.
+    bytes.resize(fixture::firstMapOffset(fixture::MGE) + fixture::CIV_VIEW_BYTES_PER_TILE * 100 +
+                 fixture::TERRAIN_BYTES_PER_TILE * 100 / 2);
+    return bytes;
+}
+
+Bytes unknownVersion()
+{
+    Bytes bytes = fixture::build(fixture::makeLayout(fixture::MGE, 20, 10));
+    bytes[fixture::VERSION_OFFSET] = 41;
+    return bytes;
+}
+
+// The version after the last one read, in a file laid out as version 51.
+Bytes version52()
+{
+    Bytes bytes = fixture::build(fixture::makeLayout(fixture::TOT11_V51, 20, 10, 2));
+    bytes[fixture::VERSION_OFFSET] = 52;
+    return bytes;
+}
+
+// ToT maps beyond the fourth have no terrain rules to rate them by.
+Bytes fiveMapToT()
+{
+    return fixture::build(fixture::makeLayout(fixture::TOT11, 20, 8, 5));
+}
+
+Bytes plainSave()
+{
+    return fixture::build(fixture::makeLayout(fixture::MGE, 20, 10));
+}
+
+// A game of two maps, to be shown against a file of one.
+Bytes twoMapToT()
+{
+    return fixture::build(fixture::makeLayout(fixture::TOT11, 20, 8, 2));
+}
+
+struct RefusalCase {
+    const char* name;
+    Bytes (*input)(); // written as in.sav; null: no input file
+    std::vector<std::string> args; // "IN", "OUT" and "OTHER" stand for the paths
+    std::string outName;
+    int status;
+    // Part of standard error, naming the file or argument at fault; {IN},
+    // {OUT} and {OTHER} stand for the paths.
+    std::string errorPart;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string replaceToken(std::string text, const std::string& token, const std::string& value)
+{
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+    return text;
+}
+
+class Civ2FertRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// Every refusal exits with its status, says on standard error what is wrong
+// with which file or argument, prints nothing on standard output and leaves
+// the directory as it was: no OUT, no temporary file, an old OUT untouched.
+TEST_P(Civ2FertRefusal, NamesWhatIsWrongAndWritesNothing)
+{
+    const RefusalCase& c = GetParam();
+    for (bool outExists : {false, true}) {
+        SCOPED_TRACE(outExists ? "OUT exists" : "no OUT");
+        fixture::TempDir dir;
+        const std::string in = dir.path("in.sav");
+        const std::string out = dir.path(c.outName);
+        const std::string other = dir.path("other.sav");
+        if (c.input != nullptr)
+            fixture::writeFile(in, c.input());
+        fixture::writeFile(other, plainSave());
+        if (outExists)
+            fixture::writeFile(out, {'k', 'e', 'e', 'p'});
+
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args)
+            args.push_back(arg == "IN" ? in : arg == "OUT" ? out : arg == "OTHER" ? other : arg);
+        const std::string errorPart =
+            replaceToken(replaceToken(replaceToken(c.errorPart, "{IN}", in), "{OUT}", out), "{OTHER}", other);
+        fixture::expectRefusal(dir.root(), args, c.status, errorPart);
+    }
+}
+
+const char* const USAGE = "Usage: civ2fert";
+const std::string READABLE_VERSIONS_HINT =
+    " (civ2fert reads versions 39, 40, 44, 49, 50 and 51, and map-only .mp files)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Civ2FertRefusal,
+    ::testing::Values(
+        // Files that cannot be read or do not hold what is asked for: status 1.
+        RefusalCase{"TruncatedFile", truncatedSave, {"refresh", "IN", "OUT"}, "out.sav", 1, "File: {IN} Read Error."},
+        RefusalCase{"UnknownVersion", unknownVersion, {"refresh", "IN", "OUT"}, "out.sav", 1,
+                    "{IN} Unrecognized savegame/scenario version number: 41" + READABLE_VERSIONS_HINT},
+        RefusalCase{"VersionAfter51", version52, {"show", "IN", "--png", "OUT"}, "out.png", 1,
+                    "{IN} Unrecognized savegame/scenario version number: 52" + READABLE_VERSIONS_HINT},
+        RefusalCase{"MissingFile", nullptr, {"refresh", "IN", "OUT"}, "out.sav", 1,
+                    "civ2fert: cannot read {IN}: No such file or directory\n"},
+        RefusalCase{"MapNotInFile", plainSave, {"refresh", "IN", "OUT", "--map", "3"}, "out.sav", 1,
+                    "civ2fert: {IN} has only map 0; there is no map 3\n"},
+        RefusalCase{"MapNotInAGameOfTwoMaps", twoMapToT, {"show", "IN", "--map", "2", "--png", "OUT"}, "out.png", 1,
+                    "civ2fert: {IN} has maps 0 to 1; there is no map 2\n"},
+        RefusalCase{"MapNotInTheOtherFile", twoMapToT, {"show", "IN", "--map", "1", "--against", "OTHER", "--png", "OUT"},
+                    "out.png", 1, "civ2fert: {OTHER} has only map 0; there is no map 1\n"},
+        RefusalCase{"SetOnAMapNotInFile", plainSave, {"set", "IN", "OUT", "--map", "1", "--value", "0", "--tile", "0,0"},
+                    "out.sav", 1, "civ2fert: {IN} has only map 0; there is no map 1\n"},
+        RefusalCase{"MapWithoutTerrainRules", fiveMapToT, {"refresh", "IN", "OUT"}, "out.sav", 1,
+                    "No terrain rules for map 4 are defined."},
+        RefusalCase{"PictureAgainstAMissingFile", plainSave, {"show", "IN", "--png", "OUT", "--against", "nowhere"},
+                    "out.png", 1, "civ2fert: cannot read nowhere: No such file or directory\n"},
+        // Command lines that cannot be run: status 2, naming the argument.
+        RefusalCase{"NegativeMap", plainSave, {"refresh", "IN", "OUT", "--map", "-1"}, "out.sav", 2,
+                    "invalid value '-1' for --map (a map number is 0 or more)"},
+        RefusalCase{"NonNumericMap", plainSave, {"refresh", "IN", "OUT", "--map", "one"}, "out.sav", 2,
+                    "invalid value 'one' for --map (a map number is 0 or more)"},
+        RefusalCase{"HugeMap", plainSave, {"show", "IN", "--png", "OUT", "--map", "99999999999"}, "out.png", 2,
+                    "invalid value '99999999999' for --map (no file has that many maps)"},
+        RefusalCase{"StaleWithAgainst", plainSave, {"show", "IN", "--png", "OUT", "--stale", "--against", "IN"}, "out.png",
+                    2, "options --stale and --against cannot be combined"},
+        RefusalCase{"StaleWithoutPicture", plainSave, {"show", "IN", "--stale"}, "out.png", 2,
+                    "option --stale needs --png"},
+        RefusalCase{"StaleOnRefresh", plainSave, {"refresh", "IN", "OUT", "--stale"}, "out.sav", 2,
+                    "unknown option '--stale'"},
+        RefusalCase{"UnknownModel", plainSave, {"refresh", "IN", "OUT", "--model", "exact"}, "out.sav", 2,
+                    "invalid value 'exact' for --model (expected game or simple)"},
+        RefusalCase{"ModelOptionOnShow", plainSave, {"show", "IN", "--model", "game"}, "out.png", 2,
+                    "unknown option '--model'"},
+        RefusalCase{"MissingOut", plainSave, {"refresh", "IN"}, "out.sav", 2, "refresh needs FILE and OUT"},
+        RefusalCase{"ExtraArgument", plainSave, {"refresh", "IN", "OUT", "more"}, "out.sav", 2,
+                    "unexpected argument 'more'"},
+        RefusalCase{"PictureOptionOnRefresh", plainSave, {"refresh", "IN", "OUT", "--png", "OUT"}, "out.sav", 2,
+                    "unknown option '--png'"},
+        RefusalCase{"SavedGameIntoMapOnlyName", plainSave, {"refresh", "IN", "OUT"}, "out.mp", 2,
+                    "{IN} is a saved game but {OUT} is named as a map-only file (.mp)"},
+        RefusalCase{"BadScale", plainSave, {"show", "IN", "--png", "OUT", "--scale", "33"}, "out.png", 2,
+                    "invalid value '33' for --scale (expected 1 to 32)"},
+        RefusalCase{"TileOffTheMap", plainSave, {"set", "IN", "OUT", "--value", "0", "--tile", "40,0"}, "out.sav", 2,
+                    "tile 40,0 is off the map"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a FIFO (mkfifo)";
+#else
+    fixture::TempDir dir;
+    const std::string in = dir.path("in.sav");
+    fixture::writeFile(in, plainSave());
+    const std::string directory = dir.path("folder.sav");
+    std::filesystem::create_directory(directory);
+    fixture::writeFile(directory + "/inside", {1});
+    const std::string pipe = dir.path("pipe.sav");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::vector<std::string> before = listDirectory(dir.root());
+
+    const std::pair<std::string, std::string> targets[] = {
+        {directory, "not a regular file"},
+        {pipe, "not a regular file"},
+        {dir.path("no-such-dir/out.sav"), "No such file or directory"},
+    };
+    for (const auto& [target, reason] : targets) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"refresh", in, target}, std::vector<std::string>{"show", in, "--png", target}}) {
+            SCOPED_TRACE(args[0] + " into " + target);
+            RunResult result = civ2fert(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "civ2fert: cannot write " + target + ": " + reason + "\n");
+            EXPECT_EQ(listDirectory(dir.root()), before);
+        }
+    }
+    EXPECT_TRUE(exists(directory + "/inside"));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+#endif
+}
+
+TEST(Civ2FertRefusal, PictureTooLargeIsNotWritten)
+{
+    fixture::TempDir dir;
+    // 40000 game columns at 32 pixels each is beyond any PNG viewer.
+    const std::string input = fixture::writeLayout(dir, "wide.mp", fixture::makeLayout(fixture::MAP_ONLY, 40000, 2));
+    const std::string png = dir.path("wide.png");
+    RunResult result = civ2fert({"show", input, "--png", png, "--scale", "32"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err, "too large")) << result.err;
+    EXPECT_FALSE(exists(png));
+}
+
+
+} // namespace
