@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -33,6 +34,20 @@ namespace {
 const int EXIT_OK = 0;
 const int EXIT_FAILURE_REPORTED = 1;
 const int EXIT_USAGE = 2;
+
+// How show draws the map: the picture's options, and the start positions
+// that a map-only file holds.
+PictureOptions pictureOptions(const Options& options, Civ2SavedGame& game)
+{
+    PictureOptions picture = options.picture;
+    picture.outlineMeaning = options.outlineStale ? OutlineMeaning::STALE : OutlineMeaning::DIFFERS;
+    if (picture.marks && game.isMapOnly()) {
+        const Civ2SavedGame::StartPositions& starts = game.getCivStart();
+        for (std::size_t i = 0; i < std::size(starts.x); ++i)
+            picture.startPositions.push_back({starts.x[i], starts.y[i]});
+    }
+    return picture;
+}
 
 int show(const Options& options)
 {
@@ -63,7 +78,7 @@ int show(const Options& options)
             stale = std::make_unique<StaleTiles>(map);
             outlined = [&](int x, int y) { return stale->contains(x, y); };
         }
-        const FertilityPicture picture(map, options.scale, outlined, options.style);
+        const FertilityPicture picture(map, pictureOptions(options, game), outlined);
         writeReplacing(options.pngFile,
                                  [&](const std::string& temporary) { writePng(temporary, picture); });
         pictureWidth = picture.pixelWidth();

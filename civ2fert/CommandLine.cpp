@@ -8,7 +8,7 @@
 
 const char* const USAGE_TEXT =
     "Usage: civ2fert show FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]\n"
-    "                     [--against OTHER | --stale]\n"
+    "                     [--against OTHER | --stale] [--grid N] [--marks]\n"
     "       civ2fert refresh FILE OUT [--map N] [--model game|simple]\n"
     "       civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...\n"
     "       civ2fert tile FILE X Y [--map N]\n"
@@ -27,7 +27,7 @@ const char* const HELP_TEXT =
     "a map-only file (name ending in .mp).\n"
     "\n"
     "civ2fert show FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]\n"
-    "              [--against OTHER | --stale]\n"
+    "              [--against OTHER | --stale] [--grid N] [--marks]\n"
     "    Prints the edition, size and shape of map N (default 0), how many of\n"
     "    its tiles hold each fertility value, and how many store a value that\n"
     "    differs from the game's own rating (stale after edits; refresh them).\n"
@@ -43,6 +43,12 @@ const char* const HELP_TEXT =
     "    --stale          outline instead the tiles whose fertility differs\n"
     "                     from the game's rating (needs --png; not with\n"
     "                     --against)\n"
+    "    --grid N         draw a line every N tiles across and every N rows,\n"
+    "                     labelled with game coordinates below and right of\n"
+    "                     the map, N from 1 to 255 (needs --png)\n"
+    "    --marks          mark special resources (cyan squares) and a map-only\n"
+    "                     file's start positions (red crosses), from --scale 4\n"
+    "                     up (needs --png)\n"
     "\n"
     "civ2fert refresh FILE OUT [--map N] [--model game|simple]\n"
     "    Recomputes the fertility of every tile of map N (default: every map),\n"
@@ -109,7 +115,9 @@ struct RawOptions {
     OptionValue against;
     OptionValue style;
     OptionValue model;
+    OptionValue grid;
     bool stale = false;
+    bool marks = false;
     std::vector<std::string> operands;
     // set
     OptionValue value;
@@ -211,6 +219,8 @@ OptionValue* findOption(RawOptions& raw, Command command, const std::string& nam
         return &raw.against;
     if (name == "--style")
         return &raw.style;
+    if (name == "--grid")
+        return &raw.grid;
     return nullptr;
 }
 
@@ -238,6 +248,10 @@ RawOptions splitArguments(const std::vector<std::string>& args, Command command)
         }
         if (command == Command::SHOW && arg == "--stale") {
             raw.stale = true;
+            continue;
+        }
+        if (command == Command::SHOW && arg == "--marks") {
+            raw.marks = true;
             continue;
         }
         const std::size_t equals = arg.find('=');
@@ -471,7 +485,7 @@ Options parseCommandLine(const std::vector<std::string>& args)
     if (raw.scale.given) {
         if (!raw.png.given)
             throw UsageError("option --scale needs --png");
-        options.scale = parseNumber("--scale", raw.scale.text, MIN_SCALE, MAX_SCALE);
+        options.picture.scale = parseNumber("--scale", raw.scale.text, MIN_SCALE, MAX_SCALE);
     }
     if (raw.against.given && raw.against.text.empty())
         throw UsageError("option --against needs a file name");
@@ -479,7 +493,17 @@ Options parseCommandLine(const std::vector<std::string>& args)
     if (raw.style.given) {
         if (!raw.png.given)
             throw UsageError("option --style needs --png");
-        options.style = parseStyle(raw.style.text);
+        options.picture.style = parseStyle(raw.style.text);
+    }
+    if (raw.grid.given) {
+        if (!raw.png.given)
+            throw UsageError("option --grid needs --png");
+        options.picture.gridStep = parseNumber("--grid", raw.grid.text, 1, MAX_GRID_STEP);
+    }
+    if (raw.marks) {
+        if (!raw.png.given)
+            throw UsageError("option --marks needs --png");
+        options.picture.marks = true;
     }
 
     if (raw.model.given)

@@ -41,7 +41,6 @@ struct Options {
     bool allMaps = true;    // refresh without --map
     FertilityModel model = FertilityModel::GAME; // refresh: the rating stored
     int mapIndex = 0;
-    int scale = 4;
     // set: the value to store, whether to write at all, and the tiles.
     int value = 0;
     bool dryRun = false;
@@ -50,13 +49,15 @@ struct Options {
     std::vector<std::string> masks;
     Rgb maskColour = DEFAULT_MASK_COLOUR;
     std::vector<int> terrains; // terrain codes 0 to 10
-    PictureStyle style = PictureStyle::FERTILITY; // show: what the picture's colours tell
+    PictureOptions picture; // show: scale, style, grid and marks of the picture
     int tileX = 0;          // tile: the tile's game coordinates, as given
     int tileY = 0;
 };
 
 const int MIN_SCALE = 1;
 const int MAX_SCALE = 32;
+// --grid N: at most a line every 255 tiles, the widest a map is.
+const int MAX_GRID_STEP = 255;
 
 // A command line that cannot be run; the message says why. Also thrown by a
 // command that finds its arguments do not fit the file it read.

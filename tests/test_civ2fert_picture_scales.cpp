@@ -103,18 +103,22 @@ struct ScaleCase {
     Box cityFill;      // the white box, within the city's tile (2 x scale by scale pixels)
     int cityBorder;    // the dark border's width around it
     int outline;       // the width of a differing tile's outline
+    bool frame;        // outlined on all four sides, not only left and right
     int legendUnit;    // pixels per legend unit
 };
 
-// Scale 1: the tile's two columns are the white box and its border.
+// Scale 1: the tile's two columns are the white box and its border; an
+// outline is the tile's left pixel.
 // Scale 2: border, white, white, border.
+// Up to scale 5 an outline is the tile's left and right sides: a frame would
+// cover half the tile or more.
 const ScaleCase SCALES[] = {
-    {1, 40, 200, 44, {0, 0, 1, 1}, 1, 1, 1},
-    {2, 120, 240, 50, {1, 0, 2, 2}, 1, 1, 1},
-    {4, 120, 480, 100, {2, 1, 4, 2}, 1, 1, 2},
-    {7, 40, 280, 80, {3, 1, 7, 5}, 1, 1, 1},
-    {10, 120, 1200, 250, {5, 2, 10, 6}, 1, 1, 5},
-    {32, 40, 1280, 420, {16, 8, 32, 16}, 4, 5, 6},
+    {1, 40, 200, 44, {0, 0, 1, 1}, 1, 1, false, 1},
+    {2, 120, 240, 50, {1, 0, 2, 2}, 1, 1, false, 1},
+    {4, 120, 480, 100, {2, 1, 4, 2}, 1, 1, false, 2},
+    {7, 40, 280, 80, {3, 1, 7, 5}, 1, 1, true, 1},
+    {10, 120, 1200, 250, {5, 2, 10, 6}, 1, 1, true, 5},
+    {32, 40, 1280, 420, {16, 8, 32, 16}, 4, 4, true, 6},
 };
 
 // Legend labels in legend units from the legend's top left corner, drawn in
@@ -194,13 +198,19 @@ TEST_P(PictureAtScale, DrawsTilesMarksOutlinesAndLegendWhereTheLegendSays)
             ASSERT_EQ(tilePixel(CITY_X, CITY_Y, dx, dy), expected) << "city tile pixel " << dx << "," << dy;
         }
 
-    // The differing tile: an outline c.outline pixels wide, fertility 8 inside.
+    // The differing tile: an outline c.outline pixels wide, fertility 8
+    // inside, and always less than half the tile in magenta, so that the
+    // tile's colour shows and a mask painted in magenta does not choose it.
+    int outlinePixels = 0;
     for (int dy = 0; dy < s; ++dy)
         for (int dx = 0; dx < 2 * s; ++dx) {
-            const bool onOutline = dx < c.outline || dx >= 2 * s - c.outline || dy < c.outline || dy >= s - c.outline;
+            const bool onSide = s == 1 ? dx == 0 : dx < c.outline || dx >= 2 * s - c.outline;
+            const bool onOutline = onSide || (c.frame && (dy < c.outline || dy >= s - c.outline));
+            outlinePixels += onOutline ? 1 : 0;
             ASSERT_EQ(tilePixel(CHANGED_X, CHANGED_Y, dx, dy), onOutline ? DIFFERS : LAND_8)
                 << "outlined tile pixel " << dx << "," << dy;
         }
+    EXPECT_LE(2 * outlinePixels, 2 * s * s);
 
     // The legend: 200 x 38 units below the map, each unit c.legendUnit pixels.
     const long legendTop = static_cast<long>(HEIGHT) * s;
