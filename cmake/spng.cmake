@@ -6,6 +6,9 @@
 set(CIV2_SPNG_SOURCE_DIR /usr/src/libspng CACHE PATH
     "libspng's sources (Debian's source package), compiled with the project when cross-compiling")
 if(CMAKE_CROSSCOMPILING)
+  # The programs are linked statically: zlib's import library would make
+  # them need its DLL.
+  set(ZLIB_USE_STATIC_LIBS ON)
   find_package(ZLIB)
   if(EXISTS ${CIV2_SPNG_SOURCE_DIR}/spng/spng.c AND ZLIB_FOUND)
     enable_language(C)
