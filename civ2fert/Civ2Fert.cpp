@@ -4,6 +4,7 @@
 // holds, and checks a map's land and water.
 //
 //   civ2fert show FILE [--map N] [--png OUT.png] [--style S] [--scale S] [--against OTHER | --stale]
+//                 [--grid N] [--marks]
 //   civ2fert refresh FILE OUT [--map N] [--model game|simple]
 //   civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...
 //   civ2fert tile FILE X Y [--map N]
