@@ -27,6 +27,11 @@ const Rgb CITY_FILL_COLOUR{255, 255, 255};
 const Rgb CITY_BORDER_COLOUR{16, 16, 16};
 const Rgb DIFFERENCE_OUTLINE_COLOUR{255, 0, 255};
 const Rgb RIVER_COLOUR{64, 160, 255};
+// The grid's lines and ticks.
+const Rgb GRID_COLOUR{0, 0, 0};
+// A tile's special resource, and a start position of a map-only file.
+const Rgb RESOURCE_MARK_COLOUR{0, 255, 255};
+const Rgb START_MARK_COLOUR{255, 0, 0};
 // Wherever no tile lies: beside the map, in the legend strip, and in the
 // empty half columns at the map's left edge (odd rows) and right edge. A
 // neutral grey that no tile colour comes near.

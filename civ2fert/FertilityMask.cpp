@@ -43,37 +43,51 @@ void readPngRows(const std::string& fileName, const SizeCheck& checkSize, const 
     const auto unreadable = [&](const std::string& reason) {
         return std::runtime_error("Could not read mask " + fileName + " as a PNG picture: " + reason);
     };
-    PictureSize size;
+    // Only the decoder's own failures are reworded; those of checkSize and
+    // visit pass as they are.
+    bool decoding = true;
     try {
-        size = pngSize(bytes);
-    } catch (const std::runtime_error& error) {
-        throw unreadable(error.what());
-    }
-    checkSize(size.width, size.height);
-    RgbPixels pixels;
-    try {
-        pixels = decodePng(bytes);
+        decodePngRows(
+            bytes.data(), bytes.size(),
+            [&](const PictureSize& size) {
+                decoding = false;
+                checkSize(size.width, size.height);
+                decoding = true;
+            },
+            [&](long py, const unsigned char* rgb) {
+                decoding = false;
+                visit(py, rgb);
+                decoding = true;
+            });
     } catch (const std::bad_alloc&) {
         throw unreadable("out of memory");
     } catch (const std::runtime_error& error) {
+        if (!decoding)
+            throw;
         throw unreadable(error.what());
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 3;
-    for (long py = 0; py < pixels.height; ++py)
-        visit(py, pixels.rgb.data() + static_cast<std::size_t>(py) * rowBytes);
 }
 
 // ---------------------------------------------------------------------------
 // Which scale a mask was drawn at.
 
+// Ranked: a form that fits at one scale wins over a lower one at others.
+// Whole pictures, with a grid or without, are what designers paint on.
 enum class MaskForm : int { NONE, CROPPED_LEGEND, MAP_PART, WHOLE_PICTURE };
 
 MaskForm formAtScale(const Civ2Map& map, int scale, long width, long height)
 {
-    const FertilityPicture picture(map, scale, nullptr);
+    PictureOptions options;
+    options.scale = scale;
+    const FertilityPicture picture(map, options);
+    options.gridStep = 1;
+    const FertilityPicture gridded(map, options);
     const long mapWidth = static_cast<long>(map.getWidth()) * scale;
-    if (width == picture.pixelWidth() && height == picture.pixelHeight())
-        return MaskForm::WHOLE_PICTURE;
+    // A picture with a grid (of any step: the label strips' size does not
+    // depend on it) has its map in the same place.
+    for (const FertilityPicture* whole : {&picture, &gridded})
+        if (width == whole->pixelWidth() && height == whole->pixelHeight())
+            return MaskForm::WHOLE_PICTURE;
     if (width == mapWidth && height == picture.mapPixelHeight())
         return MaskForm::MAP_PART;
     if ((width == picture.pixelWidth() || width == mapWidth) && height >= picture.mapPixelHeight() &&
@@ -103,7 +117,9 @@ int maskScale(const std::string& maskFile, const Civ2Map& map, long width, long 
     }
     const std::string is = "Mask " + maskFile + " is " + pixelSize(width, height);
     if (scales.empty()) {
-        const FertilityPicture picture(map, MIN_SCALE, nullptr);
+        PictureOptions options;
+        options.scale = MIN_SCALE;
+        const FertilityPicture picture(map, options);
         throw std::runtime_error(is + "; expected " + pixelSize(picture.pixelWidth(), picture.pixelHeight()) +
                                  ", the picture of 'civ2fert show --png --scale 1' of this map, or its map part " +
                                  pixelSize(map.getWidth(), map.getHeight()) +

@@ -17,9 +17,10 @@
 // `civ2fert show --png --scale S` draws of map, for some S from MIN_SCALE to
 // MAX_SCALE: tile (x, y) covers columns x and x + 1 of row y, each S pixels
 // square (on a round map of even width the right half of the last tile of an
-// odd row is column 0), and a legend strip lies below the map. Its size is
+// odd row is column 0, where the picture draws it), and a legend strip lies
+// below the map. Each pixel counts for the tile drawn there. Its size is
 // taken in this order of preference:
-//   1. exactly that picture's size;
+//   1. exactly that picture's size, drawn with --grid or without;
 //   2. the map part alone, width x S by height x S pixels;
 //   3. that picture's width, or the map part's, with the legend strip partly
 //      or wholly cropped (height x S pixels up to the picture's height).

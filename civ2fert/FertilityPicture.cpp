@@ -1,15 +1,15 @@
 #include "FertilityPicture.h"
 
-#include <cerrno>
-#include <system_error>
-
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cstdio>
 #include <stdexcept>
 
 #include "FertilitySummary.h"
 #include "civ2failure.h"
 #include "PngCodec.h"
+#include "civ2gamefert.h"
 #include "civ2wholemap.h"
 
 namespace {
@@ -45,6 +45,13 @@ const Glyph* findGlyph(char character)
         if (glyph.character == character)
             return &glyph;
     return nullptr; // drawn as a blank
+}
+
+// True when the glyph of character has its pixel (column, row) set.
+bool glyphBit(char character, int column, int row)
+{
+    const Glyph* glyph = findGlyph(character);
+    return glyph != nullptr && ((glyph->rows[row] >> (GLYPH_WIDTH - 1 - column)) & 1) != 0;
 }
 
 int textWidth(const std::string& text)
@@ -96,13 +103,10 @@ public:
     void text(int left, int top, const std::string& text)
     {
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const Glyph* glyph = findGlyph(text[i]);
-            if (glyph == nullptr)
-                continue;
             const int glyphLeft = left + static_cast<int>(i) * GLYPH_ADVANCE;
             for (int row = 0; row < GLYPH_HEIGHT; ++row)
                 for (int column = 0; column < GLYPH_WIDTH; ++column)
-                    if ((glyph->rows[row] >> (GLYPH_WIDTH - 1 - column)) & 1)
+                    if (glyphBit(text[i], column, row))
                         put(glyphLeft + column, top + row, LEGEND_TEXT_COLOUR);
         }
     }
@@ -161,10 +165,11 @@ void labelEntry(LegendCanvas& canvas, const Box& swatch, const std::string& name
 
 // ---------------------------------------------------------------------------
 
-FertilityPicture::FertilityPicture(const Civ2Map& map, int scale, const std::function<bool(int, int)>& outlined,
-                                   PictureStyle style)
-    : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), scale(scale),
-      tilesPerRow((width + 1) / 2), legendUnit(1)
+FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& options,
+                                   const std::function<bool(int, int)>& outlined)
+    : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), scale(std::max(1, options.scale)),
+      tilesPerRow((width + 1) / 2), wrapsAround(!map.isFlat() && width % 2 == 0), legendUnit(1),
+      labelUnit(std::max(1, scale / 4)), options(options)
 {
     // The legend grows with the scale, up to half of it, as far as the map's
     // width leaves room; it never shrinks below one pixel per unit.
@@ -174,25 +179,41 @@ FertilityPicture::FertilityPicture(const Civ2Map& map, int scale, const std::fun
     // A loaded map's every tile lies below its 16-bit area, which bounds
     // this table whatever dimensions the header claims.
     tiles.resize(static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height));
+    const bool marked = options.marks && scale >= MARK_MIN_SCALE;
+    bool anyOutlined = false;
     Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
         const int fertility = map.getFertility(x, y);
         const int terrain = map.getTerrainType(x, y);
         TileLook& look = tiles[tileIndex(x, y)];
-        if (style == PictureStyle::TERRAIN)
+        if (options.style == PictureStyle::TERRAIN)
             look.colour = terrainColour(terrain);
         else
             look.colour = Civ2WholeMap::isOceanCode(terrain) ? oceanColour(fertility) : landColour(fertility);
         look.city = map.getImprovements(x, y).hasCity();
-        look.river = style == PictureStyle::TERRAIN && map.isRiver(x, y);
+        look.river = options.style == PictureStyle::TERRAIN && map.isRiver(x, y);
         look.differs = outlined && outlined(x, y);
+        look.resource = marked && Civ2GameFertility::hasSpecialResource(map, x, y);
+        look.start = false;
+        anyOutlined = anyOutlined || look.differs;
     });
-    if (style == PictureStyle::TERRAIN)
-        drawTerrainLegend();
+    if (marked)
+        for (const TilePosition& start : options.startPositions)
+            if (start.x >= 0 && start.y >= 0 && start.x < width && start.y < height && (start.x + start.y) % 2 == 0)
+                tiles[tileIndex(start.x, start.y)].start = true;
+    if (options.gridStep > 0)
+        placeLabels();
+    if (options.style == PictureStyle::TERRAIN)
+        drawTerrainLegend(anyOutlined);
     else
-        drawFertilityLegend();
+        drawFertilityLegend(anyOutlined);
 }
 
-void FertilityPicture::drawFertilityLegend()
+const char* FertilityPicture::outlineName() const
+{
+    return options.outlineMeaning == OutlineMeaning::STALE ? "STALE" : "DIFFERS";
+}
+
+void FertilityPicture::drawFertilityLegend(bool anyOutlined)
 {
     LegendCanvas canvas(legend, LEGEND_WIDTH, LEGEND_HEIGHT);
     drawScale(canvas, MARGIN, "LAND", landColour);
@@ -203,17 +224,19 @@ void FertilityPicture::drawFertilityLegend()
     drawCitySample(canvas, citySample, landColour(12));
     canvas.text(citySample.left + SWATCH_WIDTH + 2, top, "CITY");
 
-    const Box differsSample{SWATCHES_LEFT + 3 * SWATCH_ADVANCE, top, SWATCH_WIDTH, SWATCH_HEIGHT};
-    canvas.fill(differsSample, landColour(12));
-    canvas.outline(differsSample, DIFFERENCE_OUTLINE_COLOUR);
-    canvas.text(differsSample.left + SWATCH_WIDTH + 2, top, "DIFFERS");
+    if (anyOutlined) {
+        const Box outlineSample{SWATCHES_LEFT + 3 * SWATCH_ADVANCE, top, SWATCH_WIDTH, SWATCH_HEIGHT};
+        canvas.fill(outlineSample, landColour(12));
+        canvas.outline(outlineSample, DIFFERENCE_OUTLINE_COLOUR);
+        canvas.text(outlineSample.left + SWATCH_WIDTH + 2, top, outlineName());
+    }
 
     // Computer players settle only above 7: mark 8 to 15 as the city sites.
     const int sitesLeft = SWATCHES_LEFT + (Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY + 1) * SWATCH_ADVANCE;
     canvas.text(sitesLeft, top, "CITY SITES 8-15");
 }
 
-void FertilityPicture::drawTerrainLegend()
+void FertilityPicture::drawTerrainLegend(bool anyOutlined)
 {
     static const char* const NAMES[Civ2TerrainRules::NUM_TERRAIN_TYPES] = {
         "DESERT", "PLAINS", "GRASSLAND", "FOREST", "HILLS", "MOUNTAINS",
@@ -238,20 +261,62 @@ void FertilityPicture::drawTerrainLegend()
     drawCitySample(canvas, city, terrainColour(GRASSLAND));
     labelEntry(canvas, city, "CITY");
 
-    const Box differs = terrainEntry(entry++);
-    canvas.fill(differs, terrainColour(GRASSLAND));
-    canvas.outline(differs, DIFFERENCE_OUTLINE_COLOUR);
-    labelEntry(canvas, differs, "DIFFERS");
+    if (anyOutlined) {
+        const Box outlined = terrainEntry(entry++);
+        canvas.fill(outlined, terrainColour(GRASSLAND));
+        canvas.outline(outlined, DIFFERENCE_OUTLINE_COLOUR);
+        labelEntry(canvas, outlined, outlineName());
+    }
+}
+
+// The grid's labels: each game x below the map, right of its line; each
+// row's number right of the map, level with its line. A label that would
+// run into the one before it is left out.
+void FertilityPicture::placeLabels()
+{
+    const long step = options.gridStep;
+    const long below = mapPixelHeight() + labelUnit;
+    long freeFrom = 0;
+    for (long column = 0; column < width; column += 2 * step) {
+        const std::string text = std::to_string(column);
+        const long left = column * scale + labelUnit;
+        if (left < freeFrom)
+            continue;
+        labels.push_back({left, below, text});
+        freeFrom = left + (textWidth(text) + GLYPH_ADVANCE) * static_cast<long>(labelUnit);
+    }
+    const long beside = mapPixelWidth() + labelUnit;
+    freeFrom = 0;
+    for (long row = 0; row < height; row += step) {
+        const long top = row * scale;
+        if (top < freeFrom)
+            continue;
+        labels.push_back({beside, top, std::to_string(row)});
+        freeFrom = top + (GLYPH_HEIGHT + 1) * static_cast<long>(labelUnit);
+    }
+}
+
+long FertilityPicture::labelStripHeight() const
+{
+    return options.gridStep > 0 ? static_cast<long>(GLYPH_HEIGHT + 2) * labelUnit : 0;
+}
+
+// Wide enough for the largest row number.
+long FertilityPicture::labelColumnWidth() const
+{
+    if (options.gridStep <= 0)
+        return 0;
+    return (textWidth(std::to_string(std::max(0, height - 1))) + 2) * static_cast<long>(labelUnit);
 }
 
 long FertilityPicture::pixelWidth() const
 {
-    return std::max(static_cast<long>(width) * scale, static_cast<long>(LEGEND_WIDTH) * legendUnit);
+    return std::max(mapPixelWidth() + labelColumnWidth(), static_cast<long>(LEGEND_WIDTH) * legendUnit);
 }
 
 long FertilityPicture::pixelHeight() const
 {
-    return mapPixelHeight() + static_cast<long>(LEGEND_HEIGHT) * legendUnit;
+    return mapPixelHeight() + labelStripHeight() + static_cast<long>(LEGEND_HEIGHT) * legendUnit;
 }
 
 std::size_t FertilityPicture::tileIndex(int x, int y) const
@@ -259,36 +324,60 @@ std::size_t FertilityPicture::tileIndex(int x, int y) const
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) + static_cast<std::size_t>(x / 2);
 }
 
-Rgb FertilityPicture::pixel(long px, long py) const
+bool FertilityPicture::onGridLine(long px, long py) const
 {
-    if (px < 0 || py < 0 || px >= pixelWidth() || py >= pixelHeight())
-        return BACKGROUND_COLOUR;
-    if (py < mapPixelHeight())
-        return mapPixel(px, py);
-    return legendPixel(px, py - mapPixelHeight());
+    if (options.gridStep <= 0)
+        return false;
+    const long thickness = std::max(1, scale / 16);
+    const long column = px / scale;
+    const long row = py / scale;
+    const bool vertical = px < mapPixelWidth() && column % (2L * options.gridStep) == 0 && px % scale < thickness;
+    const bool horizontal = py < mapPixelHeight() && row % options.gridStep == 0 && py % scale < thickness;
+    return vertical || horizontal;
 }
 
 // Column c of row y is the left half of tile (c, y) when c + y is even and
 // the right half of tile (c - 1, y) otherwise. Column 0 of an odd row would
-// be the right half of tile (-1, y), which does not exist: that half column
-// is background, also on a round map, so the map's edge reads as an edge.
+// be the right half of tile (-1, y): on a round map that is the seam's tile,
+// (width - 1, y); on a flat map no tile, and the half column is background.
 Rgb FertilityPicture::mapPixel(long px, long py) const
 {
     const long column = px / scale;
     if (column >= width)
         return BACKGROUND_COLOUR;
     const int y = static_cast<int>(py / scale);
-    const long withinRow = py % scale;
     long x = column;
     long withinTile = px % scale;
     if ((column + y) % 2 != 0) {
         x = column - 1;
         withinTile += scale;
     }
-    if (x < 0)
-        return BACKGROUND_COLOUR;
-    const TileLook& tile = tiles[tileIndex(static_cast<int>(x), y)];
+    if (x < 0) {
+        if (!wrapsAround)
+            return BACKGROUND_COLOUR;
+        x = width - 1;
+    }
+    return tilePixel(tiles[tileIndex(static_cast<int>(x), y)], withinTile, py % scale);
+}
 
+// A border inside the tile that covers less than half of it: a frame from
+// scale 6 on, where one fits so; the left and right sides at scales 2 to 5;
+// the left pixel at scale 1.
+bool FertilityPicture::onOutline(long withinTile, long withinRow) const
+{
+    const long tileWidth = 2L * scale;
+    if (scale == 1)
+        return withinTile == 0;
+    const long thickness = std::max(1, scale / 8);
+    const bool onSide = withinTile < thickness || withinTile >= tileWidth - thickness;
+    const long frameMinScale = 6;
+    if (scale < frameMinScale)
+        return onSide;
+    return onSide || withinRow < thickness || withinRow >= scale - thickness;
+}
+
+Rgb FertilityPicture::tilePixel(const TileLook& tile, long withinTile, long withinRow) const
+{
     Rgb colour = tile.colour;
     if (tile.river) {
         const long band = std::max(1, scale / 4);
@@ -296,16 +385,32 @@ Rgb FertilityPicture::mapPixel(long px, long py) const
         if (withinRow >= bandTop && withinRow < bandTop + band)
             colour = RIVER_COLOUR;
     }
-    const long tileWidth = 2L * scale;
-    const long outline = std::max(1, scale / 6);
-    const bool onOutline = tile.differs && (withinTile < outline || withinTile >= tileWidth - outline ||
-                                            withinRow < outline || withinRow >= scale - outline);
-    if (onOutline)
+    if (tile.resource) {
+        // A square in the tile's left quarter, clear of a city's box.
+        const long side = std::max(1, scale / 4);
+        const long left = std::max(1L, scale / 4 - side / 2);
+        const long top = scale / 2 - side / 2;
+        if (withinTile >= left && withinTile < left + side && withinRow >= top && withinRow < top + side)
+            colour = RESOURCE_MARK_COLOUR;
+    }
+    if (tile.start) {
+        // A cross through the tile's middle, a quarter of the scale thick.
+        const long thickness = std::max(1, scale / 8);
+        const long middleX = scale;
+        const long middleY = scale / 2;
+        const bool across = std::labs(withinRow - middleY) < thickness && std::labs(withinTile - middleX) < scale / 2;
+        const bool down = std::labs(withinTile - middleX) < thickness && withinRow >= scale / 8 &&
+                          withinRow < scale - scale / 8;
+        if (across || down)
+            colour = START_MARK_COLOUR;
+    }
+    const bool outline = tile.differs && onOutline(withinTile, withinRow);
+    if (outline)
         colour = DIFFERENCE_OUTLINE_COLOUR;
     if (tile.city) {
         // The city's white middle stays visible even inside an outline.
         const Rgb city = cityPixel(withinTile, withinRow, colour);
-        if (!onOutline || city == CITY_FILL_COLOUR)
+        if (!outline || city == CITY_FILL_COLOUR)
             colour = city;
     }
     return colour;
@@ -330,6 +435,30 @@ Rgb FertilityPicture::cityPixel(long withinTile, long withinRow, Rgb underneath)
     return underneath;
 }
 
+// The label strip below the map and the label column beside it: white
+// digits, and the grid's lines continued as ticks.
+Rgb FertilityPicture::labelPixel(long px, long py) const
+{
+    for (const Label& label : labels) {
+        const long unitX = (px - label.left) / labelUnit;
+        const long unitY = (py - label.top) / labelUnit;
+        if (px < label.left || py < label.top || unitY >= GLYPH_HEIGHT || unitX >= textWidth(label.text))
+            continue;
+        const long character = unitX / GLYPH_ADVANCE;
+        const int column = static_cast<int>(unitX % GLYPH_ADVANCE);
+        if (column < GLYPH_WIDTH && glyphBit(label.text[static_cast<std::size_t>(character)], column,
+                                             static_cast<int>(unitY)))
+            return LEGEND_TEXT_COLOUR;
+        return BACKGROUND_COLOUR;
+    }
+    const long thickness = std::max(1, scale / 16);
+    const bool tickBelow = py >= mapPixelHeight() && px < mapPixelWidth() &&
+                           (px / scale) % (2L * options.gridStep) == 0 && px % scale < thickness;
+    const bool tickBeside = px >= mapPixelWidth() && px < mapPixelWidth() + labelUnit && py < mapPixelHeight() &&
+                            (py / scale) % options.gridStep == 0 && py % scale < thickness;
+    return tickBelow || tickBeside ? GRID_COLOUR : BACKGROUND_COLOUR;
+}
+
 Rgb FertilityPicture::legendPixel(long px, long py) const
 {
     const long unitX = px / legendUnit;
@@ -342,11 +471,31 @@ Rgb FertilityPicture::legendPixel(long px, long py) const
 void FertilityPicture::renderRow(long py, unsigned char* rgb) const
 {
     const long pictureWidth = pixelWidth();
+    const long labelsEnd = mapPixelHeight() + labelStripHeight();
+    const long mapEnd = py < mapPixelHeight() ? mapPixelWidth() : 0;
     for (long px = 0; px < pictureWidth; ++px) {
-        const Rgb colour = pixel(px, py);
+        Rgb colour;
+        if (px < mapEnd)
+            colour = onGridLine(px, py) ? GRID_COLOUR : mapPixel(px, py);
+        else if (py < labelsEnd && options.gridStep > 0)
+            colour = labelPixel(px, py);
+        else if (py < labelsEnd)
+            colour = BACKGROUND_COLOUR;
+        else
+            colour = legendPixel(px, py - labelsEnd);
         *rgb++ = colour.red;
         *rgb++ = colour.green;
         *rgb++ = colour.blue;
+    }
+}
+
+void FertilityPicture::draw(RgbRowSink& sink) const
+{
+    std::vector<unsigned char> row(static_cast<std::size_t>(pixelWidth()) * 3);
+    const long pictureHeight = pixelHeight();
+    for (long py = 0; py < pictureHeight; ++py) {
+        renderRow(py, row.data());
+        sink.takeRow(row.data());
     }
 }
 
@@ -358,34 +507,12 @@ void writePng(const std::string& fileName, const FertilityPicture& picture)
         throw std::runtime_error("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
                                  " pixels is too large (at most " + std::to_string(MAX_PICTURE_SIDE) +
                                  " on a side); choose a smaller --scale.");
-    if (width > MAX_ENCODED_PIXELS / height)
-        throw std::runtime_error("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels is too large (at most " + std::to_string(MAX_ENCODED_PIXELS) +
-                                 " pixels in all); choose a smaller --scale.");
-    std::vector<unsigned char> encoded;
     try {
-        RgbPixels pixels;
-        pixels.width = width;
-        pixels.height = height;
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-        pixels.rgb.resize(rowBytes * static_cast<std::size_t>(height));
-        for (long py = 0; py < height; ++py)
-            picture.renderRow(py, pixels.rgb.data() + static_cast<std::size_t>(py) * rowBytes);
-        encoded = encodePng(pixels);
+        PngFileWriter writer(fileName, width, height);
+        picture.draw(writer);
+        writer.finish();
     } catch (const std::bad_alloc&) {
         throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE,
                           "Could not write picture: " + fileName + " (out of memory)");
     }
-
-    std::FILE* file = std::fopen(fileName.c_str(), "wb");
-    if (file == nullptr)
-        throw Civ2Failure(Civ2Failure::Kind::CANNOT_OPEN, "Could not open file: " + fileName,
-                          std::error_code(errno, std::generic_category()));
-    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
-    const int writeError = errno;
-    // A write that fails only when the last buffer is flushed shows at close.
-    const bool closeFailed = std::fclose(file) != 0;
-    if (!written || closeFailed)
-        throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE, "Could not write picture: " + fileName,
-                          std::error_code(written ? errno : writeError, std::generic_category()));
 }

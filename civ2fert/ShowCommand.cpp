@@ -1,6 +1,7 @@
 #include "ShowCommand.h"
 
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "FertilitySummary.h"
@@ -19,6 +20,20 @@ PictureStyle parseStyle(const std::string& text)
     throw UsageError("invalid value '" + text + "' for --style (expected fertility or terrain)");
 }
 
+// How show draws the map: the picture's options, and the start positions
+// that a map-only file holds.
+PictureOptions pictureOptions(const ShowOptions& options, Civ2SavedGame& game)
+{
+    PictureOptions picture = options.picture;
+    picture.outlineMeaning = options.outlineStale ? OutlineMeaning::STALE : OutlineMeaning::DIFFERS;
+    if (picture.marks && game.isMapOnly()) {
+        const Civ2SavedGame::StartPositions& starts = game.getCivStart();
+        for (std::size_t i = 0; i < std::size(starts.x); ++i)
+            picture.startPositions.push_back({starts.x[i], starts.y[i]});
+    }
+    return picture;
+}
+
 void show(const Arguments& args, std::ostream& out)
 {
     runShow(parseShowOptions(args), out);
@@ -28,7 +43,7 @@ void show(const Arguments& args, std::ostream& out)
 
 const CommandSpec SHOW_COMMAND{
     "show",
-    {"FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]", "[--against OTHER | --stale]"},
+    {"FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]", "[--against OTHER | --stale] [--grid N] [--marks]"},
     1,
     1,
     "show needs a FILE",
@@ -51,6 +66,14 @@ const CommandSpec SHOW_COMMAND{
          "    --stale          outline instead the tiles whose fertility differs\n"
          "                     from the game's rating (needs --png; not with\n"
          "                     --against)\n"},
+        {"--grid", true, false,
+         "    --grid N         draw a line every N tiles across and every N rows,\n"
+         "                     labelled with game coordinates below and right of\n"
+         "                     the map, N from 1 to 255 (needs --png)\n"},
+        {"--marks", false, false,
+         "    --marks          mark special resources (cyan squares) and a map-only\n"
+         "                     file's start positions (red crosses), from --scale 4\n"
+         "                     up (needs --png)\n"},
     },
     "    Prints the edition, size and shape of map N (default 0), how many of\n"
     "    its tiles hold each fertility value, and how many store a value that\n"
@@ -70,7 +93,7 @@ ShowOptions parseShowOptions(const Arguments& args)
     if (args.given("--scale")) {
         if (!picture)
             throw UsageError("option --scale needs --png");
-        options.scale = parseNumber("--scale", args.value("--scale"), MIN_SCALE, MAX_SCALE);
+        options.picture.scale = parseNumber("--scale", args.value("--scale"), MIN_SCALE, MAX_SCALE);
     }
     if (args.given("--against") && args.value("--against").empty())
         throw UsageError("option --against needs a file name");
@@ -78,7 +101,17 @@ ShowOptions parseShowOptions(const Arguments& args)
     if (args.given("--style")) {
         if (!picture)
             throw UsageError("option --style needs --png");
-        options.style = parseStyle(args.value("--style"));
+        options.picture.style = parseStyle(args.value("--style"));
+    }
+    if (args.given("--grid")) {
+        if (!picture)
+            throw UsageError("option --grid needs --png");
+        options.picture.gridStep = parseNumber("--grid", args.value("--grid"), 1, MAX_GRID_STEP);
+    }
+    if (args.given("--marks")) {
+        if (!picture)
+            throw UsageError("option --marks needs --png");
+        options.picture.marks = true;
     }
     if (args.given("--stale")) {
         // Both choose the tiles the picture outlines.
@@ -120,7 +153,7 @@ void runShow(const ShowOptions& options, std::ostream& out)
             stale = std::make_unique<StaleTiles>(map);
             outlined = [&](int x, int y) { return stale->contains(x, y); };
         }
-        const FertilityPicture picture(map, options.scale, outlined, options.style);
+        const FertilityPicture picture(map, pictureOptions(options, game), outlined);
         writeReplacing(options.pngFile, [&](const std::string& temporary) { writePng(temporary, picture); });
         pictureWidth = picture.pixelWidth();
         pictureHeight = picture.pixelHeight();

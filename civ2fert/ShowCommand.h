@@ -9,7 +9,8 @@
 #include "CommandLine.h"
 #include "FertilityPicture.h"
 
-const int DEFAULT_SCALE = 4;
+// --grid N: at most a line every 255 tiles, the widest a map is.
+const int MAX_GRID_STEP = 255;
 
 struct ShowOptions {
     std::string file;          // the file to read
@@ -17,8 +18,7 @@ struct ShowOptions {
     std::string pngFile;       // the picture to write, "" for none
     std::string otherFile;     // the file to compare with, "" for none
     bool outlineStale = false; // outline the tiles whose value is not the game's rating
-    int scale = DEFAULT_SCALE;
-    PictureStyle style = PictureStyle::FERTILITY;
+    PictureOptions picture;    // scale, style, grid and marks of the picture
 };
 
 // The row of the command table.

@@ -64,7 +64,7 @@ if(CIV2_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # The library built inside another project, with tests and civ2fert off and
-# neither GoogleTest nor the stb headers visible. One native build checks it; the
+# neither GoogleTest nor libspng visible. One native build checks it; the
 # instrumented and cross builds would only repeat it.
 if(CIV2_BUILD_TESTS AND NOT CIV2_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME library_only_build
@@ -74,7 +74,7 @@ if(CIV2_BUILD_TESTS AND NOT CIV2_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
       -DEXAMPLE_FILE=${PROJECT_SOURCE_DIR}/examples/world-city.mp
       -DGENERATOR=${CMAKE_GENERATOR}
       -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
-      -DSTB_DIR=${STB_INCLUDE_DIR}
+      -DSPNG_DIR=${SPNG_INCLUDE_DIR}
       -P ${PROJECT_SOURCE_DIR}/tests/consumer/run_library_only.cmake)
   set_tests_properties(library_only_build PROPERTIES TIMEOUT 300)
 endif()

@@ -7,15 +7,7 @@
 
 #include "fixture.h"
 
-// The tests' own copy of the decoder, kept to this file: the test programs
-// also link civ2fert's, which is compiled with limits of its own.
-#define STBI_ONLY_PNG
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include <spng.h>
 
 namespace fixture {
 
@@ -196,18 +188,29 @@ Bytes pngFile(int width, int height, bool interlaced, const Bytes& zlibData)
 RgbPicture readPng(const std::string& path)
 {
     const Bytes bytes = readFile(path);
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
-                                            &channels, 3);
-    if (pixels == nullptr)
-        throw std::runtime_error("cannot decode " + path + ": " + stbi_failure_reason());
+    spng_ctx* context = spng_ctx_new(0);
+    if (context == nullptr)
+        throw std::runtime_error("cannot decode " + path + ": out of memory");
     RgbPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 3);
-    stbi_image_free(pixels);
+    spng_ihdr header{};
+    std::vector<unsigned char> rgba;
+    int result = spng_set_png_buffer(context, bytes.data(), bytes.size());
+    if (result == 0)
+        result = spng_get_ihdr(context, &header);
+    std::size_t size = 0;
+    if (result == 0)
+        result = spng_decoded_image_size(context, SPNG_FMT_RGBA8, &size);
+    if (result == 0) {
+        rgba.resize(size);
+        result = spng_decode_image(context, rgba.data(), rgba.size(), SPNG_FMT_RGBA8, 0);
+    }
+    spng_ctx_free(context);
+    if (result != 0)
+        throw std::runtime_error("cannot decode " + path + ": " + spng_strerror(result));
+    picture.width = static_cast<int>(header.width);
+    picture.height = static_cast<int>(header.height);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        picture.rgb.insert(picture.rgb.end(), rgba.begin() + static_cast<long>(i), rgba.begin() + static_cast<long>(i) + 3);
     return picture;
 }
 

@@ -103,18 +103,22 @@ struct ScaleCase {
     Box cityFill;      // the white box, within the city's tile (2 x scale by scale pixels)
     int cityBorder;    // the dark border's width around it
     int outline;       // the width of a differing tile's outline
+    bool frame;        // outlined on all four sides, not only left and right
     int legendUnit;    // pixels per legend unit
 };
 
-// Scale 1: the tile's two columns are the white box and its border.
+// Scale 1: the tile's two columns are the white box and its border; an
+// outline is the tile's left pixel.
 // Scale 2: border, white, white, border.
+// Up to scale 5 an outline is the tile's left and right sides: a frame would
+// cover half the tile or more.
 const ScaleCase SCALES[] = {
-    {1, 40, 200, 44, {0, 0, 1, 1}, 1, 1, 1},
-    {2, 120, 240, 50, {1, 0, 2, 2}, 1, 1, 1},
-    {4, 120, 480, 100, {2, 1, 4, 2}, 1, 1, 2},
-    {7, 40, 280, 80, {3, 1, 7, 5}, 1, 1, 1},
-    {10, 120, 1200, 250, {5, 2, 10, 6}, 1, 1, 5},
-    {32, 40, 1280, 420, {16, 8, 32, 16}, 4, 5, 6},
+    {1, 40, 200, 44, {0, 0, 1, 1}, 1, 1, false, 1},
+    {2, 120, 240, 50, {1, 0, 2, 2}, 1, 1, false, 1},
+    {4, 120, 480, 100, {2, 1, 4, 2}, 1, 1, false, 2},
+    {7, 40, 280, 80, {3, 1, 7, 5}, 1, 1, true, 1},
+    {10, 120, 1200, 250, {5, 2, 10, 6}, 1, 1, true, 5},
+    {32, 40, 1280, 420, {16, 8, 32, 16}, 4, 4, true, 6},
 };
 
 // Legend labels in legend units from the legend's top left corner, drawn in
@@ -194,13 +198,19 @@ TEST_P(PictureAtScale, DrawsTilesMarksOutlinesAndLegendWhereTheLegendSays)
             ASSERT_EQ(tilePixel(CITY_X, CITY_Y, dx, dy), expected) << "city tile pixel " << dx << "," << dy;
         }
 
-    // The differing tile: an outline c.outline pixels wide, fertility 8 inside.
+    // The differing tile: an outline c.outline pixels wide, fertility 8
+    // inside, and always less than half the tile in magenta, so that the
+    // tile's colour shows and a mask painted in magenta does not choose it.
+    int outlinePixels = 0;
     for (int dy = 0; dy < s; ++dy)
         for (int dx = 0; dx < 2 * s; ++dx) {
-            const bool onOutline = dx < c.outline || dx >= 2 * s - c.outline || dy < c.outline || dy >= s - c.outline;
+            const bool onSide = s == 1 ? dx == 0 : dx < c.outline || dx >= 2 * s - c.outline;
+            const bool onOutline = onSide || (c.frame && (dy < c.outline || dy >= s - c.outline));
+            outlinePixels += onOutline ? 1 : 0;
             ASSERT_EQ(tilePixel(CHANGED_X, CHANGED_Y, dx, dy), onOutline ? DIFFERS : LAND_8)
                 << "outlined tile pixel " << dx << "," << dy;
         }
+    EXPECT_LE(2 * outlinePixels, 2 * s * s);
 
     // The legend: 200 x 38 units below the map, each unit c.legendUnit pixels.
     const long legendTop = static_cast<long>(HEIGHT) * s;
@@ -243,6 +253,101 @@ TEST(PictureTerrainStyle, ColoursTheTerrainAndKeepsTheCityBox)
     EXPECT_EQ(picture.at(CITY_X * 4 + 2, CITY_Y * 4 + 1), CITY_FILL);
     EXPECT_EQ(picture.at(CITY_X * 4 + 1, CITY_Y * 4 + 1), CITY_BORDER);
     EXPECT_EQ(picture.at(CITY_X * 4, CITY_Y * 4 + 1), PLAINS);
+}
+
+// --grid 5 at scale 8: lines before tiles x = 0, 10, 20, ... and rows 0 and
+// 5, black and one pixel wide; labels in the legend's font, 2 pixels a unit,
+// below the map (game x) and right of it (rows). --marks: a start position
+// of the map-only file as a red cross; special resources as cyan squares,
+// only with --marks and only from scale 4.
+TEST(PictureGridAndMarks, LabelsTheLinesAndMarksStartsAndResources)
+{
+    const Colour GRID{0, 0, 0};
+    const Colour START{255, 0, 0};
+    const Colour RESOURCE{0, 255, 255};
+    const int START_X = 14, START_Y = 4;
+    fixture::TempDir dir;
+    FileLayout layout = sceneLayout(40, 8);
+    layout.startPositions.assign(fixture::START_POSITIONS_SIZE, 0xff);
+    layout.startPositions[0] = START_X; // x of the first start, little-endian
+    layout.startPositions[1] = 0;
+    layout.startPositions[42] = START_Y; // its y, after the 21 x values
+    layout.startPositions[43] = 0;
+    const std::string input = fixture::writeLayout(dir, "scene.mp", layout);
+    const std::string png = dir.path("grid.png");
+    auto draw = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"show", input, "--png", png};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const fixture::RunResult result = fixture::runProgram(CIV2FERT_PATH, args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return Picture{fixture::readPng(png)};
+    };
+    auto count = [](Picture& picture, const Colour& colour) {
+        int found = 0;
+        for (int y = 0; y < picture.png.height; ++y)
+            for (int x = 0; x < picture.png.width; ++x)
+                found += picture.at(x, y) == colour ? 1 : 0;
+        return found;
+    };
+
+    Picture picture = draw({"--scale", "8", "--grid", "5", "--marks"});
+    // The map's 320 x 48 pixels, a label column of 10 for one digit, a label
+    // strip of 14, the legend of 200 x 38.
+    ASSERT_EQ(picture.png.width, 330);
+    ASSERT_EQ(picture.png.height, 48 + 14 + 38);
+    EXPECT_EQ(picture.at(80, 3), GRID);
+    EXPECT_EQ(picture.at(81, 3), LAND_8);
+    EXPECT_EQ(picture.at(11, 40), GRID);
+    EXPECT_EQ(picture.at(11, 41), LAND_8);
+    EXPECT_EQ(picture.at(80, 49), GRID); // the line's tick in the label strip
+    // "10" from (82, 50): the 1's top row is .#.
+    EXPECT_EQ(picture.at(82, 50), BACKGROUND);
+    EXPECT_EQ(picture.at(84, 50), LEGEND_TEXT);
+    // "5" from (322, 40): rows ### and #..
+    EXPECT_EQ(picture.at(322, 40), LEGEND_TEXT);
+    EXPECT_EQ(picture.at(326, 40), LEGEND_TEXT);
+    EXPECT_EQ(picture.at(324, 42), BACKGROUND);
+    // The start's cross through the tile's middle.
+    EXPECT_EQ(picture.at(START_X * 8 + 8, START_Y * 8 + 4), START);
+    EXPECT_EQ(picture.at(START_X * 8 + 8, START_Y * 8 + 1), START);
+    EXPECT_EQ(picture.at(START_X * 8 + 1, START_Y * 8 + 1), LAND_8);
+    EXPECT_GT(count(picture, RESOURCE), 0);
+
+    picture = draw({"--scale", "8"});
+    EXPECT_EQ(count(picture, RESOURCE) + count(picture, START) + count(picture, GRID), 0);
+    picture = draw({"--scale", "2", "--marks"});
+    EXPECT_EQ(count(picture, RESOURCE) + count(picture, START), 0);
+}
+
+// The legend names the outline only when a tile is outlined, as STALE under
+// --stale: the swatch at legend unit (59, 33) and the first letter at (66, 30).
+TEST(PictureLegend, NamesTheOutlineOnlyWhenSomethingIsOutlined)
+{
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(dir, "scene.mp", sceneLayout(40, 8));
+    const std::string other = fixture::writeLayout(dir, "other.mp", sceneLayout(40, 9));
+    const std::string png = dir.path("legend.png");
+    const long legendTop = HEIGHT; // scale 1, one pixel a unit
+    struct LegendCase {
+        std::vector<std::string> options;
+        Colour swatch;
+        std::string firstLetterTopRow; // D is ##., S is ###
+    };
+    const LegendCase cases[] = {
+        {{"--against", other}, LAND_12, "##."},
+        {{"--against", input}, BACKGROUND, "..."},
+        {{"--stale"}, LAND_12, "###"},
+    };
+    for (const LegendCase& c : cases) {
+        std::vector<std::string> args = {"show", input, "--png", png, "--scale", "1"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(fixture::runProgram(CIV2FERT_PATH, args).status, 0);
+        Picture picture{fixture::readPng(png)};
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(picture.at(59, legendTop + 33), c.swatch);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(picture.at(66 + column, legendTop + 30) == LEGEND_TEXT, c.firstLetterTopRow[column] == '#');
+    }
 }
 
 } // namespace

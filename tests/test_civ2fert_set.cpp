@@ -320,6 +320,51 @@ TEST(Civ2FertSetMask, AcceptsThePictureWithItsLegendCroppedAndOtherMasksBesideIt
     expectSet(layout, "world.mp", {"--mask", first, "--mask", second}, 0, {{0, 0}, {3, 9}}, 9);
 }
 
+// 64 MiB from a file of about 400 KiB: only the rows the header declares are
+// unpacked, one at a time, and the rest of the data is never read.
+TEST(Civ2FertSetMask, UnpacksOnlyThePicturesRowsOfAMaskWhoseDataGoesOnFarBeyond)
+{
+    fixture::TempDir dir;
+    const FileLayout layout = setLayout(fixture::MGE);
+    const std::string mask = dir.path("mask.png");
+    fixture::writeInflatingPng(mask, 200, 48, std::size_t{64} << 20);
+    expectSet(layout, "game.sav", {"--mask", mask}, 0, {});
+}
+
+// A picture with a grid and outlines, painted where the designer sees the
+// tiles, chooses exactly those; its outlines alone, magenta as the default
+// mask colour, choose none.
+TEST(Civ2FertSetMask, ReadsAPictureWithAGridAndOutlinesAsTheTilesDrawnThere)
+{
+    const FileLayout layout = setLayout(fixture::MGE);
+    FileLayout stale = layout;
+    Civ2WholeMap::forEachTile(WIDTH, HEIGHT, [&](int x, int y) {
+        fixture::setFertility(stale.maps[0], WIDTH, x, y, 15);
+    });
+    for (int scale : {1, 2, 4, 9}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        fixture::TempDir dir;
+        const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+        const std::string other = fixture::writeLayout(dir, "other.sav", stale);
+        const std::string drawn = dir.path("drawn.png");
+        ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", std::to_string(scale), "--grid", "3",
+                            "--against", other})
+                      .status,
+                  0);
+        Picture picture = fixture::readPng(drawn);
+        const std::string unpainted = dir.path("unpainted.png");
+        fixture::writePng(unpainted, picture);
+        expectSet(layout, "game.sav", {"--mask", unpainted}, 0, {});
+
+        const int pixels = 2 * scale * scale;
+        paintTile(picture, scale, 4, 2, pixels, MAGENTA);
+        paintTile(picture, scale, 19, 3, pixels, MAGENTA); // across the seam
+        const std::string mask = dir.path("mask.png");
+        fixture::writePng(mask, picture);
+        expectSet(layout, "game.sav", {"--mask", mask}, 0, {{4, 2}, {19, 3}});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Refusals: nothing is written, an existing OUT is left as it was.
 
@@ -370,9 +415,10 @@ TEST(Civ2FertSetRefusal, WritesNothing)
          [](const std::string& mask) { writeMaskOfSize(mask, 40, 11); }, 1,
          "is 40 x 11 pixels; expected 200 x 48 pixels"},
         // On a map narrower than the legend, a picture of the legend's width
-        // with part of the legend cropped would fit scales 5 to 8.
+        // with part of the legend cropped would fit scales 5 to 8 (200 x 85
+        // is the whole picture with a grid at scale 4).
         {"mask whose scale is ambiguous", {"set", "IN", "OUT", "--value", "0", "--mask", "MASK"},
-         [](const std::string& mask) { writeMaskOfSize(mask, 200, 85); }, 1, "fits more than one --scale (5 to 8)"},
+         [](const std::string& mask) { writeMaskOfSize(mask, 200, 86); }, 1, "fits more than one --scale (5 to 8)"},
         {"mask that is not a PNG", {"set", "IN", "OUT", "--value", "0", "--mask", "MASK"},
          [](const std::string& mask) { fixture::writeFile(mask, {'G', 'I', 'F', '8', '9', 'a', 0, 0}); }, 1,
          "as a PNG picture"},
@@ -384,10 +430,6 @@ TEST(Civ2FertSetRefusal, WritesNothing)
              fixture::writeFile(mask, bytes);
          },
          1, "as a PNG picture"},
-        // 64 MiB from a file of about 400 KiB: refused before it is all held.
-        {"mask that unpacks far beyond its picture", {"set", "IN", "OUT", "--value", "0", "--mask", "MASK"},
-         [](const std::string& mask) { fixture::writeInflatingPng(mask, 200, 48, std::size_t{64} << 20); }, 1,
-         "as a PNG picture"},
         {"missing mask", {"set", "IN", "OUT", "--value", "0", "--mask", "MASK"}, nullptr, 1, "Could not open mask"},
         {"map not in the file", {"set", "IN", "OUT", "--value", "0", "--map", "1", "--tile", "0,0"}, nullptr, 1,
          "has only map 0; there is no map 1"},

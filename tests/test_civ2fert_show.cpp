@@ -187,17 +187,17 @@ TEST(Civ2FertPicture, ACityIsAWhiteBoxWithADarkBorderAmidItsTile)
     }
 }
 
-TEST(Civ2FertPicture, TheEmptyHalfColumnsAtTheEdgesAreBackground)
+TEST(Civ2FertPicture, TheSeamTileOfAnOddRowIsWholeOnARoundMapAndHalfOnAFlatOne)
 {
-    // At scale 4, column 0 of row 1 (pixels 0-3, rows 4-7) is the missing
-    // half of tile -1,1; the last column of row 1 (pixels 236-239) is the
-    // left half of tile 59,1 (fertility 14), whose right half lies beyond
-    // the picture, also on a round map.
-    const std::vector<PixelCase> pixels = {
+    // At scale 4, the last column of row 1 (pixels 236-239) is the left
+    // half of tile 59,1 (fertility 14). Its right half lies beyond the
+    // picture: on a round map it is column 0 of row 1 (pixels 0-3, rows
+    // 4-7); on a flat map that half column is background.
+    const Rgb seam{16, 108, 56};
+    const std::vector<PixelCase> common = {
         {0, 0, {64, 24, 72}},    // tile 0,0: fertility 0
-        {0, 4, BACKGROUND},      {3, 7, BACKGROUND},
         {4, 4, {104, 32, 88}},   // tile 1,1: fertility 1
-        {236, 4, {16, 108, 56}}, {239, 7, {16, 108, 56}},
+        {236, 4, seam},          {239, 7, seam},
         {239, 0, {36, 140, 60}}, // right half of tile 58,0: fertility 13
     };
     fixture::TempDir dir;
@@ -206,6 +206,10 @@ TEST(Civ2FertPicture, TheEmptyHalfColumnsAtTheEdgesAreBackground)
         const std::string input = fixture::writeLayout(dir, "edges.mp", pictureLayout(fixture::MAP_ONLY, flatEarth));
         const std::string png = dir.path("edges.png");
         ASSERT_EQ(civ2fert({"show", input, "--png", png}).status, 0);
+        std::vector<PixelCase> pixels = common;
+        const Rgb leftEdge = flatEarth ? BACKGROUND : seam;
+        pixels.push_back({0, 4, leftEdge});
+        pixels.push_back({3, 7, leftEdge});
         expectPixels(decodePng(png), pixels);
     }
 }
