@@ -5,14 +5,10 @@
 #include "civ2gamefert.h"
 #include "civ2wholemap.h"
 
-namespace {
-
-MapRefresh refreshMap(Civ2Map& map, int mapIndex, FertilityModel model)
+MapRefresh refreshMap(Civ2Map& map, int mapIndex, FertilityModel model, const TileChooser& chosen)
 {
-    const int width = map.getWidth();
-    const int height = map.getHeight();
     std::vector<unsigned char> before;
-    Civ2WholeMap::forEachTile(width, height, [&](int x, int y) { before.push_back(map.getFertility(x, y)); });
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) { before.push_back(map.getFertility(x, y)); });
 
     if (model == FertilityModel::SIMPLE)
         Civ2WholeMap::rateWithSimpleModel(map);
@@ -21,16 +17,19 @@ MapRefresh refreshMap(Civ2Map& map, int mapIndex, FertilityModel model)
 
     MapRefresh result;
     result.mapIndex = mapIndex;
-    std::size_t tile = 0;
-    Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
-        if (map.getFertility(x, y) != before[tile++])
-            ++result.changed;
-    });
     result.tiles = static_cast<long>(before.size());
+    std::size_t tile = 0;
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+        const int old = before[tile++];
+        if (chosen && !chosen(x, y))
+            map.setFertility(x, y, static_cast<unsigned char>(old));
+        const int now = map.getFertility(x, y);
+        if (now != old)
+            result.changes.push_back({x, y, old, now});
+    });
+    result.changed = static_cast<long>(result.changes.size());
     return result;
 }
-
-} // namespace
 
 std::vector<MapRefresh> refreshFertility(Civ2SavedGame& game, bool allMaps, int mapIndex, FertilityModel model)
 {

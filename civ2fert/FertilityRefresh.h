@@ -3,6 +3,7 @@
 #ifndef CIV2FERT_FERTILITYREFRESH_H
 #define CIV2FERT_FERTILITYREFRESH_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,32 @@
 // (calcFertility, then adjustFertility, Civ2WholeMap::rateWithSimpleModel).
 enum class FertilityModel : int { GAME, SIMPLE };
 
+// One tile whose stored fertility a refresh changed.
+struct TileChange {
+    int x = 0;
+    int y = 0;
+    int before = 0;
+    int after = 0;
+};
+
 struct MapRefresh {
     int mapIndex = 0;
-    long tiles = 0;
+    long tiles = 0;   // tiles of the map
     long changed = 0; // tiles whose stored fertility is not what it was
+    std::vector<TileChange> changes; // those tiles, row by row from the top
 };
+
+// Chooses the tiles (x, y) of a map that a refresh may change; an empty
+// chooser chooses every tile.
+using TileChooser = std::function<bool(int x, int y)>;
+
+// Rates map (map index mapIndex of its game) with model, lowering the
+// ratings near cities, and stores the new rating on the tiles chosen; the
+// others keep what they store. A rating is a whole-map fact (cities lower
+// their neighbours), so a chosen tile gets the value a refresh of the whole
+// map gives it. Throws what refreshFertility throws, leaving the map as it
+// was.
+MapRefresh refreshMap(Civ2Map& map, int mapIndex, FertilityModel model, const TileChooser& chosen = TileChooser());
 
 // Rates every tile of map mapIndex, or of every map when allMaps, with
 // model, lowering the ratings near cities. Throws the library's
