@@ -42,7 +42,7 @@ void printTerrains(std::ostream& out, const MapAnalysis& analysis)
 using Civ2GameBodies::BodyCounts;
 using Civ2GameBodies::Tally;
 
-// "3 bodies (40 tiles)", with the singular for one.
+// "3 lakes (14 tiles)": how many bodies, named by one or many, and their tiles.
 std::string bodiesAndTiles(const Tally& tally, const char* one, const char* many)
 {
     return std::to_string(tally.bodies) + " " + (tally.bodies == 1 ? one : many) + " (" +
