@@ -8,6 +8,7 @@
 #include "LoadGame.h"
 #include "TileNames.h"
 #include "civ2analysis.h"
+#include "civ2gamebodies.h"
 #include "civ2map.h"
 #include "civ2wholemap.h"
 
@@ -38,12 +39,49 @@ void printTerrains(std::ostream& out, const MapAnalysis& analysis)
     }
 }
 
-void printBodies(std::ostream& out, const char* kind, const std::vector<Body>& bodies)
+using Civ2GameBodies::BodyCounts;
+using Civ2GameBodies::Tally;
+
+// "3 lakes (14 tiles)": how many bodies, named by one or many, and their tiles.
+std::string bodiesAndTiles(const Tally& tally, const char* one, const char* many)
 {
-    out << kind << " bodies: " << bodies.size();
-    if (bodies.size() > static_cast<std::size_t>(Civ2Analysis::MAX_BODIES))
-        out << "  WARNING: more than the " << Civ2Analysis::MAX_BODIES << " the game can number";
-    out << "\n";
+    return std::to_string(tally.bodies) + " " + (tally.bodies == 1 ? one : many) + " (" +
+           std::to_string(tally.tiles) + (tally.tiles == 1 ? " tile)" : " tiles)");
+}
+
+// The bodies as the game numbers them (Civ2GameBodies): those with a number
+// of their own, the small lakes that store the shared number by design, and
+// the bodies that share it because all numbers of their kind were taken.
+void printBodies(std::ostream& out, const BodyCounts& counts)
+{
+    out << "Land bodies: " << bodiesAndTiles(counts.numberedLand, "numbered", "numbered") << "\n";
+    out << "Water bodies: " << bodiesAndTiles(counts.numberedWater, "numbered", "numbered") << "\n";
+    out << "Small lakes (" << Civ2GameBodies::LARGEST_SMALL_LAKE << " tiles or fewer, "
+        << Civ2GameBodies::SHARED_NUMBER << " by design): " << bodiesAndTiles(counts.smallLakes, "lake", "lakes")
+        << "\n";
+    out << "Bodies sharing " << Civ2GameBodies::SHARED_NUMBER << ": ";
+    if (!counts.sharesNumber()) {
+        out << "none\n";
+        return;
+    }
+    std::vector<std::string> kinds;
+    if (counts.sharedLand.bodies > 0)
+        kinds.push_back(bodiesAndTiles(counts.sharedLand, "land", "land"));
+    if (counts.sharedWater.bodies > 0)
+        kinds.push_back(bodiesAndTiles(counts.sharedWater, "water", "water"));
+    out << kinds[0] << (kinds.size() > 1 ? ", " + kinds[1] : std::string()) << "  WARNING: more than "
+        << Civ2GameBodies::LAST_OWN_NUMBER << " were open at once; the game cannot tell them apart\n";
+}
+
+// The broken limit of bodies of one kind sharing the shared number, or "".
+std::string sharedLimit(const Tally& shared, const char* kind)
+{
+    if (shared.bodies == 0)
+        return "";
+    return std::to_string(shared.bodies) + " " + kind + (shared.bodies == 1 ? " body shares " : " bodies share ") +
+           std::to_string(Civ2GameBodies::SHARED_NUMBER) + " (" + std::to_string(shared.tiles) +
+           (shared.tiles == 1 ? " tile" : " tiles") + ", more than " +
+           std::to_string(Civ2GameBodies::LAST_OWN_NUMBER) + " open at once)";
 }
 
 void printLargestLandBodies(std::ostream& out, const std::vector<Body>& bodies)
@@ -64,7 +102,7 @@ void printLargestLandBodies(std::ostream& out, const std::vector<Body>& bodies)
 }
 
 // Every limit the map breaks, each as a short phrase.
-std::vector<std::string> brokenLimits(const MapAnalysis& analysis)
+std::vector<std::string> brokenLimits(const MapAnalysis& analysis, const BodyCounts& bodies)
 {
     std::vector<std::string> broken;
     if (analysis.tooLittleLand())
@@ -74,18 +112,17 @@ std::vector<std::string> brokenLimits(const MapAnalysis& analysis)
         broken.push_back("too little arable land (" + percent(analysis.arableTiles, analysis.landTiles) +
                          " of the land, at least " + std::to_string(Civ2Analysis::MIN_ARABLE_PERCENT_OF_LAND) +
                          "%)");
-    if (analysis.tooManyLandBodies())
-        broken.push_back("too many land bodies (" + std::to_string(analysis.landBodies.size()) + ", at most " +
-                         std::to_string(Civ2Analysis::MAX_BODIES) + ")");
-    if (analysis.tooManyWaterBodies())
-        broken.push_back("too many water bodies (" + std::to_string(analysis.waterBodies.size()) + ", at most " +
-                         std::to_string(Civ2Analysis::MAX_BODIES) + ")");
+    // Counting every body found would count small lakes, which the game
+    // leaves unnumbered by design; only bodies beyond its numbers break a limit.
+    for (const std::string& shared : {sharedLimit(bodies.sharedLand, "land"), sharedLimit(bodies.sharedWater, "water")})
+        if (!shared.empty())
+            broken.push_back(shared);
     return broken;
 }
 
-void printVerdict(std::ostream& out, const MapAnalysis& analysis)
+void printVerdict(std::ostream& out, const MapAnalysis& analysis, const BodyCounts& bodies)
 {
-    const std::vector<std::string> broken = brokenLimits(analysis);
+    const std::vector<std::string> broken = brokenLimits(analysis, bodies);
     if (broken.empty()) {
         out << "Verdict: OK, the map breaks no limit\n";
         return;
@@ -112,8 +149,10 @@ const CommandSpec ANALYZE_COMMAND{
     {{"--map", true, false, ""}},
     "    Checks map N as the game's map editor does: the share of land and water,\n"
     "    the tiles of each terrain, the arable tiles (grassland and plains), the\n"
-    "    bodies of land and of water (at most 63 of each), the city sites on the\n"
-    "    largest land bodies, and a verdict naming every limit the map breaks.\n"
+    "    bodies of land and of water as the game numbers them (62 numbers for\n"
+    "    each; lakes of 8 tiles or fewer store 63 by design, bodies beyond the\n"
+    "    62 share 63 and break the limit), the city sites on the largest land\n"
+    "    bodies, and a verdict naming every limit the map breaks.\n"
     "    Broken limits are reported, not failed: the exit status stays 0.\n",
     analyze,
 };
@@ -138,6 +177,7 @@ std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int
 {
     const Civ2Map& map = *game.getMap(mapIndex);
     const MapAnalysis analysis = Civ2Analysis::analyseMap(map);
+    const BodyCounts bodies = Civ2GameBodies::Numbering(map).counts();
 
     std::ostringstream text;
     text << "File: " << fileName << "\n";
@@ -149,9 +189,8 @@ std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int
     printTerrains(text, analysis);
     text << "Arable land (grassland and plains): " << analysis.arableTiles << " tiles ("
          << percent(analysis.arableTiles, analysis.landTiles) << " of the land)\n";
-    printBodies(text, "Land", analysis.landBodies);
-    printBodies(text, "Water", analysis.waterBodies);
+    printBodies(text, bodies);
     printLargestLandBodies(text, analysis.landBodies);
-    printVerdict(text, analysis);
+    printVerdict(text, analysis, bodies);
     return text.str();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iomanip>
 
+#include "civ2gamebodies.h"
 #include "civ2gamefert.h"
 #include "civ2wholemap.h"
 
@@ -73,6 +74,7 @@ FertilitySummary summarise(Civ2SavedGame& game, int mapIndex)
     });
     if (hasGameRating(mapIndex))
         summary.staleTiles = StaleTiles(map).count();
+    summary.staleBodyCounters = Civ2GameBodies::countStaleCounters(map);
     if (game.getNumMaps() > 1)
         for (int index = 0; index < game.getNumMaps(); ++index)
             summary.maps.push_back(overview(*game.getMap(index)));
@@ -115,6 +117,8 @@ void printSummary(std::ostream& out, const std::string& fileName, const Fertilit
     else
         out << "Stale fertility: " << summary.staleTiles << " of " << summary.tiles
             << " tiles differ from the game's rating\n";
+    out << "Stale body counters: " << summary.staleBodyCounters << " of " << summary.tiles
+        << " tiles differ from the game's numbering\n";
     if (!summary.maps.empty())
         out << "Maps in the file:\n";
     for (std::size_t index = 0; index < summary.maps.size(); ++index) {

@@ -1,6 +1,7 @@
 // What civ2fert show prints about one map: edition, size, shape, how many
-// tiles hold each fertility value, and how many store a value that is not
-// the game's own rating.
+// tiles hold each fertility value, how many store a value that is not the
+// game's own rating, and how many a body counter that is not the game's
+// numbering.
 #ifndef CIV2FERT_FERTILITYSUMMARY_H
 #define CIV2FERT_FERTILITYSUMMARY_H
 
@@ -60,6 +61,9 @@ struct FertilitySummary {
     long tiles = 0;
     long cities = 0;
     long staleTiles = STALE_NOT_KNOWN; // tiles whose value is not the game's rating
+    // Tiles whose body counter is not the game's numbering
+    // (Civ2GameBodies::countStaleCounters): painted or copied without renumbering.
+    long staleBodyCounters = 0;
     std::array<long, NUM_FERTILITY_VALUES> tilesByFertility{};
     std::vector<MapOverview> maps; // every map of the file, when it has more than one
 

@@ -15,6 +15,7 @@ struct RefreshOptions {
     bool allMaps = true; // without --map
     int mapIndex = 0;
     FertilityModel model = FertilityModel::GAME;
+    bool bodies = false; // --bodies: also rewrite the body counters of the maps refreshed
 };
 
 // The row of the command table.
@@ -26,7 +27,9 @@ RefreshOptions parseRefreshOptions(const Arguments& args);
 
 // Loads options.file, refreshes the chosen maps (refreshFertility), writes
 // the game to options.out through writeGame, then prints to out how many
-// tiles changed on each map. Throws std::runtime_error when the file cannot
+// tiles changed on each map. With options.bodies it also rewrites the body
+// counters of those maps (Civ2GameBodies::rewriteCounters) before writing,
+// and prints how many changed on each. Throws std::runtime_error when the file cannot
 // be read, a map is missing or has no terrain rules, or OUT cannot be
 // written; nothing is printed and OUT is left as it was then.
 void runRefresh(const RefreshOptions& options, std::ostream& out);

@@ -77,7 +77,9 @@ const CommandSpec SHOW_COMMAND{
     },
     "    Prints the edition, size and shape of map N (default 0), how many of\n"
     "    its tiles hold each fertility value, and how many store a value that\n"
-    "    differs from the game's own rating (stale after edits; refresh them).\n",
+    "    differs from the game's own rating (stale after edits; refresh them).\n"
+    "    Also how many tiles store a body counter other than the game's\n"
+    "    numbering of the map's bodies (refresh --bodies rewrites them).\n",
     show,
 };
 

@@ -8,6 +8,7 @@
 #include "TileSelection.h"
 #include "FertilitySummary.h"
 #include "LoadGame.h"
+#include "civ2gamebodies.h"
 #include "civ2gamefert.h"
 #include "civ2map.h"
 #include "civ2wholemap.h"
@@ -47,6 +48,15 @@ void printGameRating(std::ostream& text, const Civ2Map& map, int mapIndex, int x
     text << "\n";
 }
 
+// A body counter: its number, then the map's index when it is not 0.
+std::string bodyCounterText(int counter)
+{
+    std::string text = std::to_string(counter & Civ2GameBodies::NUMBER_BITS);
+    if ((counter >> 6) != 0)
+        text += " (map bits " + std::to_string(counter >> 6) + ")";
+    return text;
+}
+
 void tile(const Arguments& args, std::ostream& out)
 {
     runTile(parseTileOptions(args), out);
@@ -63,7 +73,8 @@ const CommandSpec TILE_COMMAND{
     {{"--map", true, false, ""}},
     "    Prints everything tile X,Y (game coordinates, X + Y even) of map N holds,\n"
     "    one field a line: terrain, river, resource hidden, improvements, city\n"
-    "    radius, body counter, visibility, owner and stored fertility; then\n"
+    "    radius, body counter (beside the counter the game's numbering of the\n"
+    "    map's bodies gives it), visibility, owner and stored fertility; then\n"
     "    whether it has a special resource, and the game's own rating of it\n"
     "    before and after a city within distance 3 lowers it.\n",
     tile,
@@ -102,11 +113,9 @@ std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y)
     text << "Resource hidden: " << yesNo(map.isResourceHidden(x, y)) << "\n";
     text << "Improvements: " << improvementNames(map.getImprovements(x, y)) << "\n";
     text << "City radius: " << civilisation(map.getCityRadius(x, y)) << "\n";
-    const int bodyByte = map.getBodyCounter(x, y);
-    text << "Body counter: " << (bodyByte & 0x3f);
-    if ((bodyByte >> 6) != 0)
-        text << " (map bits " << (bodyByte >> 6) << ")";
-    text << "\n";
+    // The game's counter is a whole-map fact: the map's bodies are numbered.
+    text << "Body counter: " << bodyCounterText(map.getBodyCounter(x, y)) << "; the game's: "
+         << bodyCounterText(Civ2GameBodies::Numbering(map).counterAt(x, y)) << "\n";
     text << "Visible to: " << civilisationNames(map.getVisibility(x, y)) << "\n";
     text << "Owner: " << civilisation(map.getOwnership(x, y)) << "\n";
     text << "Stored fertility: " << int(map.getFertility(x, y)) << "\n";

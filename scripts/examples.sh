@@ -39,6 +39,10 @@ run $bin/civ2fert/civ2fert show examples/world-city.mp --style terrain --png $ou
 run $bin/civ2fert/civ2fert tile examples/world-city.mp 11 7
 run $bin/civ2fert/civ2fert analyze examples/world-city.mp
 run $bin/civ2fert/civ2fert refresh examples/world-tot11.sav $out/world-tot11.sav
+# The examples store body counter 0 everywhere: refresh --bodies renumbers
+# them as the game does, and show then finds none stale.
+run $bin/civ2fert/civ2fert refresh examples/world.mp $out/world-bodies.mp --bodies
+run $bin/civ2fert/civ2fert show $out/world-bodies.mp
 # Steering city sites: the tiles painted magenta in the README's mask get
 # fertility 0 (a dry run lists them first); then every ocean tile and one
 # land tile of a saved game.

@@ -53,8 +53,10 @@ TEST(Civ2FertAnalyze, ReportsLandWaterTerrainsAndBodiesOfARoundMap)
                           "  jungle              0\n"
                           "  ocean              90\n"
                           "Arable land (grassland and plains): 9 tiles (90.0% of the land)\n"
-                          "Land bodies: 2\n"
-                          "Water bodies: 2\n"
+                          "Land bodies: 2 numbered (10 tiles)\n"
+                          "Water bodies: 1 numbered (89 tiles)\n"
+                          "Small lakes (8 tiles or fewer, 63 by design): 1 lake (1 tile)\n"
+                          "Bodies sharing 63: none\n"
                           "Largest land bodies, city sites being tiles of fertility above 7:\n"
                           "  Tiles  City sites  First tile\n"
                           "      8           1  10,2\n"
@@ -62,10 +64,11 @@ TEST(Civ2FertAnalyze, ReportsLandWaterTerrainsAndBodiesOfARoundMap)
                           "Verdict: OK, the map breaks no limit\n");
 }
 
-TEST(Civ2FertAnalyze, WarnsOfMoreThanSixtyThreeBodiesAndStillExitsWithZero)
+TEST(Civ2FertAnalyze, WarnsOfBodiesSharing63WhenMoreThan62AreOpenAndStillExitsWithZero)
 {
     // 64 one-tile islands four columns and four rows apart: an eighth of
-    // the map is land, all of it plains.
+    // the map is land, all of it plains. The game numbers the first 62; the
+    // last two share 63.
     std::vector<Tile> land;
     for (int i = 0; i < 64; ++i)
         land.push_back({(i % 8) * 4, (i / 8) * 4});
@@ -75,12 +78,50 @@ TEST(Civ2FertAnalyze, WarnsOfMoreThanSixtyThreeBodiesAndStillExitsWithZero)
 
     RunResult result = civ2fert({"analyze", input});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(contains(result.out, "\nLand bodies: 64  WARNING: more than the 63 the game can number\n"
-                                     "Water bodies: 1\n"
+    EXPECT_TRUE(contains(result.out, "\nLand bodies: 62 numbered (62 tiles)\n"
+                                     "Water bodies: 1 numbered (448 tiles)\n"
+                                     "Small lakes (8 tiles or fewer, 63 by design): 0 lakes (0 tiles)\n"
+                                     "Bodies sharing 63: 2 land (2 tiles)  WARNING: more than 62 were open at "
+                                     "once; the game cannot tell them apart\n"
                                      "Largest land bodies (10 of 64), "))
         << result.out;
-    EXPECT_TRUE(contains(result.out, "\nVerdict: breaks 1 limit: too many land bodies (64, at most 63)\n"))
+    EXPECT_TRUE(contains(result.out, "\nVerdict: breaks 1 limit: 2 land bodies share 63 (2 tiles, more than 62 "
+                                     "open at once)\n"))
         << result.out;
+}
+
+TEST(Civ2FertAnalyze, SmallLakesBeyond62BreakNoLimitButALakeTheyLeaveNoNumberForDoes)
+{
+    // 70 one-tile lakes four columns and four rows apart in plains, and a
+    // lake of 9 tiles in a row. Above them it takes number 1; below them it
+    // begins when the small lakes hold every number (they give theirs up
+    // only after the pass), so it shares 63.
+    struct Case {
+        int largeLakeRow;
+        std::string shared;
+        std::string verdict;
+    };
+    for (const Case& c :
+         {Case{2, "\nWater bodies: 1 numbered (9 tiles)\nSmall lakes (8 tiles or fewer, 63 by design): 70 lakes "
+                  "(70 tiles)\nBodies sharing 63: none\n",
+               "\nVerdict: OK, the map breaks no limit\n"},
+          Case{38, "\nWater bodies: 0 numbered (0 tiles)\nSmall lakes (8 tiles or fewer, 63 by design): 70 lakes "
+                   "(70 tiles)\nBodies sharing 63: 1 water (9 tiles)  WARNING: ",
+               "\nVerdict: breaks 1 limit: 1 water body shares 63 (9 tiles, more than 62 open at once)\n"}}) {
+        SCOPED_TRACE(c.largeLakeRow);
+        fixture::TempDir dir;
+        FileLayout layout = fixture::filledMap(fixture::MAP_ONLY, 40, 40, true, 1);
+        for (int i = 0; i < 70; ++i)
+            fixture::setTerrainByte(layout.maps[0], 40, (i % 10) * 4, 8 + (i / 10) * 4, 0, 10);
+        for (int x = 10; x <= 26; x += 2)
+            fixture::setTerrainByte(layout.maps[0], 40, x, c.largeLakeRow, 0, 10);
+        const std::string input = fixture::writeLayout(dir, "lakes.mp", layout);
+
+        RunResult result = civ2fert({"analyze", input});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(contains(result.out, "\nLand bodies: 1 numbered (721 tiles)" + c.shared)) << result.out;
+        EXPECT_TRUE(contains(result.out, c.verdict)) << result.out;
+    }
 }
 
 TEST(Civ2FertAnalyze, NamesEveryLimitTheMapBreaks)

@@ -155,6 +155,43 @@ INSTANTIATE_TEST_SUITE_P(
                     withBytesAfterMap(fixture::makeLayout(fixture::MAP_ONLY, 30, 12)), "world.mp", {}, {0}, true}),
     [](const ::testing::TestParamInfo<RefreshCase>& info) { return info.param.name; });
 
+TEST(Civ2FertRefresh, BodiesAlsoRewritesTheCountersOfTheMapsRefreshedAndNothingElse)
+{
+    // Two maps of sea and two islands, every counter 0. The game numbers the
+    // sea 1 and the islands 1 and 2 in the order of their first tiles, and
+    // keeps the map's index in bits 6-7.
+    FileLayout layout = fixture::seaWithLand(fixture::TOT11, 20, 10, true, {{4, 4}, {10, 6}, {11, 7}});
+    layout.maps.push_back(layout.maps[0]);
+    // The second island is numbered 2; the sea and the first island 1.
+    auto gamesNumber = [](int x, int y) { return (x == 10 && y == 6) || (x == 11 && y == 7) ? 2 : 1; };
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<int> refreshedMaps;
+    };
+    for (const Case& c : {Case{{"--bodies"}, {0, 1}}, Case{{"--map", "1", "--bodies"}, {1}}}) {
+        SCOPED_TRACE(c.options.size());
+        fixture::TempDir dir;
+        const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+        const std::string out = dir.path("out.sav");
+        FileLayout expected = expectedRefresh(input, layout, c.refreshedMaps);
+        for (int index : c.refreshedMaps)
+            forEachTile(20, 10, [&](int x, int y) {
+                fixture::setTerrainByte(expected.maps.at(static_cast<std::size_t>(index)), 20, x, y, 3,
+                                        static_cast<std::uint8_t>(index << 6 | gamesNumber(x, y)));
+            });
+
+        std::vector<std::string> args = {"refresh", input, out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult result = civ2fert(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(fixture::readFile(out), fixture::build(expected));
+        for (int index : c.refreshedMaps)
+            EXPECT_TRUE(contains(result.out, "Map " + std::to_string(index) + ": 100 of 100 body counters changed\n"))
+                << result.out;
+        EXPECT_EQ(contains(result.out, "Map 0: 100 of 100 body counters"), c.refreshedMaps.size() == 2) << result.out;
+    }
+}
+
 TEST(Civ2FertRefresh, ThroughASymbolicLinkReplacesTheFileItPointsTo)
 {
 #ifdef _WIN32

@@ -16,6 +16,7 @@
 
 #include "FertilityColours.h"
 #include "civ2fert_run.h"
+#include "civ2gamebodies.h"
 #include "civ2gamefert.h"
 #include "civ2map.h"
 #include "civ2sav.h"
@@ -332,8 +333,9 @@ std::string expectedTable(const std::map<int, long>& tilesByFertility)
     return out.str();
 }
 
-// The line show prints of the tiles of map mapIndex of the file at path whose
-// stored value is not the game's rating.
+// The lines show prints of the tiles of map mapIndex of the file at path whose
+// stored value is not the game's rating, and whose body counter is not the
+// game's numbering.
 std::string expectedStaleLine(const std::string& path, int version, int mapIndex)
 {
     Civ2SavedGame game;
@@ -345,8 +347,11 @@ std::string expectedStaleLine(const std::string& path, int version, int mapIndex
         ++tiles;
         stale += map.getFertility(x, y) != Civ2GameFertility::gameFertility(map, x, y);
     });
+    // The numbering is the library's, tested on its own.
     return "Stale fertility: " + std::to_string(stale) + " of " + std::to_string(tiles) +
-           " tiles differ from the game's rating\n";
+           " tiles differ from the game's rating\n"
+           "Stale body counters: " + std::to_string(Civ2GameBodies::countStaleCounters(map)) + " of " +
+           std::to_string(tiles) + " tiles differ from the game's numbering\n";
 }
 
 TEST(Civ2FertSummary, CountsTheTilesOfEachFertilityValue)
@@ -453,5 +458,31 @@ TEST(Civ2FertSummary, CountsAndOutlinesTilesWhoseValueIsNotTheGamesRating)
     EXPECT_TRUE(contains(result.out, "Stale fertility: not known (map 4 has no terrain rules)\n")) << result.out;
 }
 
+TEST(Civ2FertSummary, CountsTilesWhoseBodyCounterIsNotTheGamesNumbering)
+{
+    // Every counter 0, where the game numbers the sea 1 and the islands 1
+    // and 2: every tile is stale but (4, 4), given its number by hand.
+    fixture::TempDir dir;
+    FileLayout layout = fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true, {{4, 4}, {10, 6}});
+    fixture::setTerrainByte(layout.maps[0], 20, 4, 4, 3, 1);
+    const std::string input = fixture::writeLayout(dir, "sea.mp", layout);
+    RunResult result = civ2fert({"show", input});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "\nStale body counters: 99 of 100 tiles differ from the game's numbering\n"))
+        << result.out;
+
+    // A refresh of fertility alone leaves them; refresh --bodies renumbers.
+    const std::string refreshed = dir.path("refreshed.mp");
+    for (const auto& [bodies, stale] : {std::pair<bool, int>{false, 99}, {true, 0}}) {
+        std::vector<std::string> args = {"refresh", input, refreshed};
+        if (bodies)
+            args.push_back("--bodies");
+        ASSERT_EQ(civ2fert(args).status, 0);
+        result = civ2fert({"show", refreshed});
+        EXPECT_TRUE(contains(result.out, "\nStale body counters: " + std::to_string(stale) +
+                                             " of 100 tiles differ from the game's numbering\n"))
+            << result.out;
+    }
+}
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "civ2gamebodies.h"
 #include "civ2gamefert.h"
 #include "civ2sav.h"
 #include "fixture.h"
@@ -37,6 +38,20 @@ FileLayout everyFieldSet()
     return layout;
 }
 
+// The counter the game's numbering gives tile (x, y) of map mapIndex of the
+// file at path, as tile prints it; the numbering itself is the library's,
+// tested on its own.
+std::string gamesCounter(const std::string& path, int mapIndex, int x, int y)
+{
+    Civ2SavedGame game;
+    game.load(path);
+    const int counter = Civ2GameBodies::Numbering(*game.getMap(mapIndex)).counterAt(x, y);
+    std::string text = std::to_string(counter & 0x3f);
+    if ((counter >> 6) != 0)
+        text += " (map bits " + std::to_string(counter >> 6) + ")";
+    return text;
+}
+
 TEST(Civ2FertTile, PrintsEveryFieldOfTheTileOneALine)
 {
     fixture::TempDir dir;
@@ -57,7 +72,7 @@ TEST(Civ2FertTile, PrintsEveryFieldOfTheTileOneALine)
                           "Resource hidden: yes\n"
                           "Improvements: city, irrigation, road, railroad\n"
                           "City radius: 3 (blue)\n"
-                          "Body counter: 5 (map bits 1)\n"
+                          "Body counter: 5 (map bits 1); the game's: " + gamesCounter(input, 0, 5, 3) + "\n"
                           "Visible to: barbarians, green, purple\n"
                           "Owner: 3 (blue)\n"
                           "Stored fertility: 12\n"
@@ -127,12 +142,37 @@ TEST(Civ2FertTile, ReadsTheChosenMapAndNamesToTsTerrainCodes)
               "Resource hidden: no\n"
               "Improvements: none\n"
               "City radius: 0 (barbarians)\n"
-              "Body counter: 0 (map bits 1)\n"
+              "Body counter: 0 (map bits 1); the game's: " + gamesCounter(input, 1, 2, 0) + "\n"
               "Visible to: nobody\n");
     EXPECT_NE(result.out.find("Owner: 15 (none)\n"), std::string::npos) << result.out;
 
     result = civ2fert({"tile", input, "4", "0", "--map=1"});
     EXPECT_NE(result.out.find("Terrain: no terrain rule (code 13)\n"), std::string::npos) << result.out;
+}
+
+TEST(Civ2FertTile, PrintsTheGamesNumberOfTheTilesBodyBesideTheStoredCounter)
+{
+    // Sea and two islands, every counter 0: the game numbers the sea 1, the
+    // islands 1 and 2 in the order of their first tiles, and on map 1 of a
+    // ToT game keeps the map's index in bits 6-7.
+    fixture::TempDir dir;
+    FileLayout layout = fixture::seaWithLand(fixture::TOT11, WIDTH, HEIGHT, true, {{4, 4}, {10, 6}, {11, 7}});
+    layout.maps.push_back(layout.maps[0]);
+    const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    for (const Case& c : {Case{{"4", "4"}, "Body counter: 0; the game's: 1\n"},
+                          Case{{"11", "7"}, "Body counter: 0; the game's: 2\n"},
+                          Case{{"0", "0"}, "Body counter: 0; the game's: 1\n"},
+                          Case{{"11", "7", "--map", "1"}, "Body counter: 0; the game's: 2 (map bits 1)\n"}}) {
+        std::vector<std::string> args = {"tile", input};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult result = civ2fert(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("\n" + c.line), std::string::npos) << result.out;
+    }
 }
 
 struct FailureCase {
