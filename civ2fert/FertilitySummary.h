@@ -60,6 +60,9 @@ struct FertilitySummary {
     long tiles = 0;
     long cities = 0;
     long staleTiles = STALE_NOT_KNOWN; // tiles whose value is not the game's rating
+    // A map-only file storing 0 on every tile, as map editors write them: it
+    // stores no fertility, so no tile is counted stale.
+    bool storesNoFertility = false;
     std::array<long, NUM_FERTILITY_VALUES> tilesByFertility{};
     std::vector<MapOverview> maps; // every map of the file, when it has more than one
 

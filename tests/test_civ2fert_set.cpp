@@ -138,11 +138,16 @@ const std::vector<SelectorCase>& selectorCases()
              const int terrain = terrainOf(layout, mapIndex, x, y);
              return terrain == OCEAN_CODE || terrain == HILLS_CODE;
          }},
-        {"every selector at once, overlapping",
-         {"--terrain", "desert", "--tile", "4,2", "--area", "0,0,5,1", "--tile", "1,1"},
+        // Kinds narrow each other; several of one kind add up.
+        {"terrains within areas",
+         {"--terrain", "desert", "--area", "0,0,9,4", "--terrain", "hills", "--area", "14,5,3,9"},
          [](const FileLayout& layout, int mapIndex, int x, int y) {
-             return terrainOf(layout, mapIndex, x, y) == DESERT_CODE || (x == 4 && y == 2) || (x <= 5 && y <= 1);
+             const int terrain = terrainOf(layout, mapIndex, x, y);
+             const bool inAreas = (x <= 9 && y <= 4) || ((x >= 14 || x <= 3) && y >= 5);
+             return inAreas && (terrain == DESERT_CODE || terrain == HILLS_CODE);
          }},
+        {"tiles within an area", {"--tile", "4,2", "--area", "0,0,5,1", "--tile", "5,1", "--tile", "11,1"},
+         [](const FileLayout&, int, int x, int y) { return x == 5 && y == 1; }},
     };
     return cases;
 }
@@ -328,7 +333,9 @@ TEST(Civ2FertSetMask, UnpacksOnlyThePicturesRowsOfAMaskWhoseDataGoesOnFarBeyond)
     const FileLayout layout = setLayout(fixture::MGE);
     const std::string mask = dir.path("mask.png");
     fixture::writeInflatingPng(mask, 200, 48, std::size_t{64} << 20);
-    expectSet(layout, "game.sav", {"--mask", mask}, 0, {});
+    const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+    fixture::expectRefusal(dir.root(), {"set", input, dir.path("out.sav"), "--value", "0", "--mask", mask}, 1,
+                           "mask " + mask + " has 0 pixels of #FF00FF");
 }
 
 // A picture with a grid and outlines, painted where the designer sees the
@@ -354,7 +361,8 @@ TEST(Civ2FertSetMask, ReadsAPictureWithAGridAndOutlinesAsTheTilesDrawnThere)
         Picture picture = fixture::readPng(drawn);
         const std::string unpainted = dir.path("unpainted.png");
         fixture::writePng(unpainted, picture);
-        expectSet(layout, "game.sav", {"--mask", unpainted}, 0, {});
+        fixture::expectRefusal(dir.root(), {"set", input, dir.path("out.sav"), "--value", "0", "--mask", unpainted},
+                               1, "too few to cover more than half of any tile");
 
         const int pixels = 2 * scale * scale;
         paintTile(picture, scale, 4, 2, pixels, MAGENTA);
