@@ -43,7 +43,7 @@ std::vector<OptionSpec> refreshOptionRows()
          "    --dry-run        list the tiles that would change and write nothing (OUT\n"
          "                     may then be left out)\n"},
     };
-    const std::vector<OptionSpec> where = whereOptions();
+    const std::vector<OptionSpec> where = whereOptions(false);
     rows.insert(rows.end(), where.begin(), where.end());
     return rows;
 }

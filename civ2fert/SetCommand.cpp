@@ -26,7 +26,7 @@ std::vector<OptionSpec> setOptionRows()
          "    --dry-run        list the tiles that would change and write nothing (OUT\n"
          "                     may then be left out)\n"},
     };
-    const std::vector<OptionSpec> where = whereOptions();
+    const std::vector<OptionSpec> where = whereOptions(true);
     rows.insert(rows.end(), where.begin(), where.end());
     return rows;
 }

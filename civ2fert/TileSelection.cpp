@@ -199,10 +199,10 @@ const char* const WHERE_HELP =
     "    be in any of the areas, of any of the terrains and under any of the\n"
     "    masks given. When WHERE chooses no tile, nothing is written.\n";
 
-std::vector<OptionSpec> whereOptions()
+std::vector<OptionSpec> whereOptions(bool explained)
 {
     return {
-        {"--tile", true, true, WHERE_HELP},
+        {"--tile", true, true, explained ? WHERE_HELP : "    WHERE            as for set: --tile, --area, --terrain, --mask\n"},
         {"--area", true, true, ""},
         {"--terrain", true, true, ""},
         {"--mask", true, true, ""},

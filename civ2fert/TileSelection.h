@@ -44,9 +44,10 @@ struct TileSelection {
     bool empty() const { return tiles.empty() && areas.empty() && terrains.empty() && masks.empty(); }
 };
 
-// The option rows of WHERE, for a command's row of the table, and the
-// --help paragraph that explains them.
-std::vector<OptionSpec> whereOptions();
+// The option rows of WHERE, for a command's row of the table; with
+// explained, --help prints WHERE_HELP under the command, else one line
+// pointing to set's.
+std::vector<OptionSpec> whereOptions(bool explained);
 extern const char* const WHERE_HELP;
 
 // Reads the WHERE options of args. Throws UsageError naming the option and

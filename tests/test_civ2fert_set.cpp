@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -298,6 +299,35 @@ TEST(Civ2FertSetMask, ChoosesTilesMostlyPaintedInTheMaskColourAtAnyScale)
         where.insert(where.end(), c.colourOption.begin(), c.colourOption.end());
         expectSet(layout, "game.sav", where, 0, {{4, 2}, {19, 3}, {10, 6}});
     }
+}
+
+// A mask painted in a colour a little off the mask colour chooses nothing:
+// set refuses, counting the pixels of the mask colour and naming the colour
+// used; given that colour, it chooses the painted tiles.
+TEST(Civ2FertSetMask, NamesTheNearColourOfAMaskThatChoseNothing)
+{
+    const FileLayout layout = setLayout(fixture::MGE);
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+    const std::string drawn = dir.path("drawn.png");
+    ASSERT_EQ(civ2fert({"show", input, "--png", drawn}).status, 0);
+    Picture picture = fixture::readPng(drawn);
+    const unsigned char nearMagenta[3] = {0xFA, 0x04, 0xFC};
+    paintTile(picture, 4, 4, 2, 32, nearMagenta);
+    const std::string mask = dir.path("mask.png");
+    fixture::writePng(mask, picture);
+    std::filesystem::remove(drawn);
+
+    fixture::expectRefusal(dir.root(), {"set", input, dir.path("out.sav"), "--value", "0", "--mask", mask}, 1,
+                           "civ2fert: " + input + ": WHERE chose no tile of map 0, so nothing was written; mask " +
+                               mask + " has 0 pixels of #FF00FF; the nearest colour it uses is #FA04FC "
+                                      "(give --mask-colour FA04FC to choose the tiles painted in it)\n");
+    expectSet(layout, "game.sav", {"--mask", mask, "--mask-colour", "FA04FC"}, 0, {{4, 2}});
+
+    // Kinds that narrow each other to nothing are named as the reason.
+    fixture::expectRefusal(dir.root(), {"set", input, dir.path("out.sav"), "--value", "0", "--tile", "0,0", "--area",
+                                        "4,4,9,7"},
+                           1, "different kinds of selector narrow each other");
 }
 
 TEST(Civ2FertSetMask, AcceptsThePictureWithItsLegendCroppedAndOtherMasksBesideIt)
