@@ -105,34 +105,6 @@ Rgb parseColour(const std::string& text)
     return Rgb{channels[0], channels[1], channels[2]};
 }
 
-TileSelection parseSelectionOptions(const Arguments& args)
-{
-    TileSelection selection;
-    for (const std::string& text : args.all("--tile")) {
-        const std::vector<int> xy = parseNumberList("--tile", text, 2, "X,Y");
-        selection.tiles.push_back(TileSpot{xy[0], xy[1]});
-    }
-    for (const std::string& text : args.all("--area")) {
-        const std::vector<int> corners = parseNumberList("--area", text, 4, "X0,Y0,X1,Y1");
-        if (corners[1] > corners[3])
-            throw UsageError("area " + text + " has Y0 > Y1");
-        selection.areas.push_back(TileArea{corners[0], corners[1], corners[2], corners[3]});
-    }
-    for (const std::string& text : args.all("--terrain"))
-        selection.terrains.push_back(parseTerrain(text));
-    for (const std::string& text : args.all("--mask")) {
-        if (text.empty())
-            throw UsageError("option --mask needs a file name");
-        selection.masks.push_back(text);
-    }
-    if (args.given("--mask-colour")) {
-        if (!args.given("--mask"))
-            throw UsageError("option --mask-colour needs --mask");
-        selection.maskColour = parseColour(args.value("--mask-colour"));
-    }
-    return selection;
-}
-
 // Whether a tile is chosen by each kind of selector given, for chooseTiles:
 // within a kind any selector counts, and every kind given must choose it.
 struct KindsChoosing {
@@ -212,7 +184,30 @@ std::vector<OptionSpec> whereOptions(bool explained)
 
 TileSelection parseSelection(const Arguments& args)
 {
-    return parseSelectionOptions(args);
+    TileSelection selection;
+    for (const std::string& text : args.all("--tile")) {
+        const std::vector<int> xy = parseNumberList("--tile", text, 2, "X,Y");
+        selection.tiles.push_back(TileSpot{xy[0], xy[1]});
+    }
+    for (const std::string& text : args.all("--area")) {
+        const std::vector<int> corners = parseNumberList("--area", text, 4, "X0,Y0,X1,Y1");
+        if (corners[1] > corners[3])
+            throw UsageError("area " + text + " has Y0 > Y1");
+        selection.areas.push_back(TileArea{corners[0], corners[1], corners[2], corners[3]});
+    }
+    for (const std::string& text : args.all("--terrain"))
+        selection.terrains.push_back(parseTerrain(text));
+    for (const std::string& text : args.all("--mask")) {
+        if (text.empty())
+            throw UsageError("option --mask needs a file name");
+        selection.masks.push_back(text);
+    }
+    if (args.given("--mask-colour")) {
+        if (!args.given("--mask"))
+            throw UsageError("option --mask-colour needs --mask");
+        selection.maskColour = parseColour(args.value("--mask-colour"));
+    }
+    return selection;
 }
 
 void requireChosen(const std::vector<TileSpot>& chosen, const std::string& file, int mapIndex,
