@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "AnalyzeCommand.h"
+#include "OverwriteGuard.h"
 #include "RefreshCommand.h"
 #include "SetCommand.h"
 #include "ShowCommand.h"
@@ -78,6 +79,12 @@ int runCiv2Fert(const std::vector<std::string>& args, std::ostream& out, std::os
         // off the map.
         out.flush();
         reportUsageError(err, error);
+        return EXIT_USAGE;
+    } catch (const OverwriteRefusal& refusal) {
+        // A command line that would destroy a file: refused as a usage
+        // error, but the usage would not help.
+        out.flush();
+        err << "civ2fert: " << refusal.what() << std::endl;
         return EXIT_USAGE;
     } catch (const std::exception& error) {
         out.flush();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -132,11 +133,28 @@ int maskScale(const std::string& maskFile, const Civ2Map& map, long width, long 
     return scales.front();
 }
 
+// The squared distance between colour and pixel, or -1 when a channel
+// differs by more than MASK_NEAR_COLOUR.
+long colourDistance(Rgb colour, const unsigned char* pixel)
+{
+    long sum = 0;
+    for (const auto& [want, have] : {std::pair<int, int>{colour.red, pixel[0]}, {colour.green, pixel[1]},
+                                     {colour.blue, pixel[2]}}) {
+        const long difference = want - have;
+        if (difference > MASK_NEAR_COLOUR || difference < -MASK_NEAR_COLOUR)
+            return -1;
+        sum += difference * difference;
+    }
+    return sum;
+}
+
 } // namespace
 
 void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colour,
-                       const std::function<void(int x, int y)>& choose)
+                       const std::function<void(int x, int y)>& choose, MaskStatistics* statistics)
 {
+    MaskStatistics counted;
+    long nearestDistance = 0;
     const int width = std::max(0, map.getWidth());
     const int height = std::max(0, map.getHeight());
     const long tilesPerRow = (width + 1) / 2;
@@ -166,8 +184,17 @@ void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colo
                 const std::size_t tile = static_cast<std::size_t>(y * tilesPerRow + x / 2);
                 ++pixels[tile];
                 const unsigned char* pixel = rgb + 3 * px;
-                if (pixel[0] == colour.red && pixel[1] == colour.green && pixel[2] == colour.blue)
+                if (pixel[0] == colour.red && pixel[1] == colour.green && pixel[2] == colour.blue) {
                     ++painted[tile];
+                    ++counted.colourPixels;
+                    continue;
+                }
+                const long distance = colourDistance(colour, pixel);
+                if (distance >= 0 && (!counted.nearColourFound || distance < nearestDistance)) {
+                    counted.nearColourFound = true;
+                    counted.nearestColour = Rgb{pixel[0], pixel[1], pixel[2]};
+                    nearestDistance = distance;
+                }
             }
         });
 
@@ -177,4 +204,6 @@ void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colo
         if (2 * static_cast<unsigned long>(painted[tile]) > pixels[tile])
             choose(x, y);
     });
+    if (statistics != nullptr)
+        *statistics = counted;
 }

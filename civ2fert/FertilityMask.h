@@ -35,7 +35,19 @@
 //       scale 1 and the map part's size, when no scale fits
 //   "Mask " + maskFile + " is W x H pixels, which fits more than one --scale
 //       ...", when the third form fits several scales.
+//
+// When statistics is given, it is filled in from the pixels of the map part,
+// to tell a designer why a mask chose no tile.
+struct MaskStatistics {
+    long colourPixels = 0;     // pixels exactly the mask colour
+    bool nearColourFound = false;
+    Rgb nearestColour{0, 0, 0}; // the used colour nearest the mask colour, when within MASK_NEAR_COLOUR
+};
 void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colour,
-                       const std::function<void(int x, int y)>& choose);
+                       const std::function<void(int x, int y)>& choose, MaskStatistics* statistics = nullptr);
+
+// A colour whose every channel lies within this of the mask colour is
+// "near" it: a slip of the brush or of a picture editor's colour picker.
+const int MASK_NEAR_COLOUR = 32;
 
 #endif

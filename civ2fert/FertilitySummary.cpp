@@ -72,7 +72,8 @@ FertilitySummary summarise(Civ2SavedGame& game, int mapIndex)
         if (map.getImprovements(x, y).hasCity())
             ++summary.cities;
     });
-    if (hasGameRating(mapIndex))
+    summary.storesNoFertility = summary.mapOnly && summary.tilesByFertility[0] == summary.tiles;
+    if (hasGameRating(mapIndex) && !summary.storesNoFertility)
         summary.staleTiles = StaleTiles(map).count();
     summary.staleBodyCounters = Civ2GameBodies::countStaleCounters(map);
     if (game.getNumMaps() > 1)
@@ -112,7 +113,10 @@ void printSummary(std::ostream& out, const std::string& fileName, const Fertilit
     out << "Possible city sites (fertility above " << Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY
         << "): " << summary.possibleCitySites() << "\n";
     out << "Tiles with a city: " << summary.cities << "\n";
-    if (summary.staleTiles == STALE_NOT_KNOWN)
+    if (summary.storesNoFertility)
+        out << "Stale fertility: none counted; this map-only file stores no fertility (0 on every tile), "
+               "as map editors write it; 'civ2fert refresh' rates it\n";
+    else if (summary.staleTiles == STALE_NOT_KNOWN)
         out << "Stale fertility: not known (map " << summary.mapIndex << " has no terrain rules)\n";
     else
         out << "Stale fertility: " << summary.staleTiles << " of " << summary.tiles

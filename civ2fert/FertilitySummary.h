@@ -64,6 +64,9 @@ struct FertilitySummary {
     // Tiles whose body counter is not the game's numbering
     // (Civ2GameBodies::countStaleCounters): painted or copied without renumbering.
     long staleBodyCounters = 0;
+    // A map-only file storing 0 on every tile, as map editors write them: it
+    // stores no fertility, so no tile is counted stale.
+    bool storesNoFertility = false;
     std::array<long, NUM_FERTILITY_VALUES> tilesByFertility{};
     std::vector<MapOverview> maps; // every map of the file, when it has more than one
 

@@ -1,6 +1,9 @@
 #include "LoadGame.h"
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "SystemReason.h"
 
@@ -8,6 +11,65 @@ namespace {
 
 const char* const READABLE_VERSIONS_HINT =
     " (civ2fert reads versions 39, 40, 44, 49, 50 and 51, and map-only .mp files)";
+
+// Where a saved game keeps its version, a 16-bit little-endian word; read
+// only once the file has loaded as a saved game, to name its version.
+const std::streamoff SAVED_GAME_VERSION_OFFSET = 10;
+
+int savedGameVersion(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char word[2] = {0, 0};
+    in.seekg(SAVED_GAME_VERSION_OFFSET);
+    in.read(reinterpret_cast<char*>(word), sizeof word);
+    return word[0] | word[1] << 8;
+}
+
+// Whether file, named as a map-only file, reads as a saved game.
+bool readsAsSavedGame(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    Civ2SavedGame probe;
+    Civ2SavedGame::LoadOptions options;
+    options.acceptVersion51 = true;
+    try {
+        probe.loadFrom(in, "probe.sav", options);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// What civ2fert can see of why file did not load where the library's
+// message gives no reason, or "" when it sees nothing more.
+std::string visibleReason(const std::string& file, bool ranOut)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        return file + " is a directory, not a file";
+    if (!std::filesystem::is_regular_file(file, error))
+        return "";
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error)
+        return "";
+    if (size == 0)
+        return file + " is empty (0 bytes)";
+    if (Civ2SavedGame::isMPFile(file) && readsAsSavedGame(file))
+        return "this looks like a saved game of version " + std::to_string(savedGameVersion(file)) +
+               "; only names ending in .mp are read as map-only files";
+    if (!ranOut)
+        return "";
+    return file + " is " + std::to_string(size) +
+           " bytes, shorter than its header says: it ends before the maps it describes (cut short, or not a Civ2 "
+           "file)";
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 } // namespace
 
@@ -24,6 +86,15 @@ void loadGame(Civ2SavedGame& game, const std::string& file)
         if (failure.kind() == Civ2Failure::Kind::UNKNOWN_VERSION)
             throw std::runtime_error(failure.what() + std::string(READABLE_VERSIONS_HINT));
         throw;
+    } catch (const std::runtime_error& error) {
+        // The library's fixed message stays first; the reason follows it.
+        const std::string message = error.what();
+        const bool ranOut = endsWith(message, "Read error.") || endsWith(message, "Read Error.");
+        const std::string reason =
+            ranOut || endsWith(message, "out of bounds.") ? visibleReason(file, ranOut) : "";
+        if (reason.empty())
+            throw;
+        throw std::runtime_error(std::string(error.what()) + " (" + reason + ")");
     }
 }
 

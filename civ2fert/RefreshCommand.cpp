@@ -1,12 +1,16 @@
 #include "RefreshCommand.h"
 
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "LoadGame.h"
+#include "OverwriteGuard.h"
+#include "TileSelection.h"
 #include "WriteFile.h"
 #include "civ2gamebodies.h"
 #include "civ2sav.h"
+#include "civ2wholemap.h"
 
 namespace {
 
@@ -20,14 +24,15 @@ FertilityModel parseModel(const std::string& text)
 }
 
 // refresh --bodies: rewrites the body counters of every map refreshed and
-// prints how many changed on each. A body is a whole-map fact, so every tile
+// reports how many changed on each. A body is a whole-map fact, so every tile
 // of such a map is renumbered, whichever tiles the fertility refresh chose.
-void rewriteBodyCounters(Civ2SavedGame& game, const std::vector<MapRefresh>& refreshed, std::ostream& report)
+void rewriteBodyCounters(Civ2SavedGame& game, const std::vector<MapRefresh>& refreshed, bool dryRun,
+                         std::ostream& report)
 {
     for (const MapRefresh& result : refreshed) {
         const long changed = Civ2GameBodies::rewriteCounters(*game.getMap(result.mapIndex));
-        report << "Map " << result.mapIndex << ": " << changed << " of " << result.tiles
-               << " body counters changed\n";
+        report << "Map " << result.mapIndex << ": " << changed << " of " << result.tiles << " body counters "
+               << (dryRun ? "would change" : "changed") << "\n";
     }
 }
 
@@ -36,23 +41,22 @@ void refresh(const Arguments& args, std::ostream& out)
     runRefresh(parseRefreshOptions(args), out);
 }
 
-} // namespace
+const char* const MODEL_HELP =
+    "    --model game     (default) the game's own rule, what the game itself\n"
+    "                     stores: grassland and plains rated 8 to 15 from the\n"
+    "                     tiles around them (special resources and rivers\n"
+    "                     included), every other terrain 0; 8 less near a city\n"
+    "    --model simple   the library's simple model (calcFertility, then\n"
+    "                     adjustFertility): every tile rated 8 to 15\n";
 
-const CommandSpec REFRESH_COMMAND{
-    "refresh",
-    {"FILE OUT [--map N] [--model game|simple] [--bodies]"},
-    2,
-    2,
-    "refresh needs FILE and OUT",
-    {
+std::vector<OptionSpec> refreshOptionRows()
+{
+    std::vector<OptionSpec> rows = {
         {"--map", true, false, ""},
-        {"--model", true, false,
-         "    --model game     (default) the game's own rule, what the game itself\n"
-         "                     stores: grassland and plains rated 8 to 15 from the\n"
-         "                     tiles around them (special resources and rivers\n"
-         "                     included), every other terrain 0; 8 less near a city\n"
-         "    --model simple   the library's simple model (calcFertility, then\n"
-         "                     adjustFertility): every tile rated 8 to 15\n"},
+        {"--model", true, false, MODEL_HELP},
+        {"--dry-run", false, false,
+         "    --dry-run        list the tiles that would change and write nothing (OUT\n"
+         "                     may then be left out)\n"},
         {"--bodies", false, false,
          "    --bodies         also rewrite every tile's body counter as the game\n"
          "                     numbers the map's bodies of land and of water,\n"
@@ -60,19 +64,56 @@ const CommandSpec REFRESH_COMMAND{
          "                     whole-map fact: every tile of the map is\n"
          "                     renumbered, even when only some of its tiles are\n"
          "                     chosen for fertility\n"},
-    },
+    };
+    const std::vector<OptionSpec> where = whereOptions(false);
+    rows.insert(rows.end(), where.begin(), where.end());
+    return rows;
+}
+
+// The tiles of map that options choose: every tile without WHERE. Throws
+// as chooseTiles and requireChosen do.
+TileChooser chooserFor(const RefreshOptions& options, const Civ2Map& map, int mapIndex)
+{
+    if (options.selection.empty())
+        return TileChooser();
+    const std::vector<TileSpot> tiles = chooseTiles(map, options.selection);
+    requireChosen(tiles, options.file, mapIndex, map, options.selection);
+    auto chosen = std::make_shared<Civ2WholeMap::TileTable<bool>>(map, false);
+    for (const TileSpot& tile : tiles)
+        (*chosen)(tile.x, tile.y) = true;
+    return [chosen](int x, int y) { return (*chosen)(x, y); };
+}
+
+} // namespace
+
+const CommandSpec REFRESH_COMMAND{
+    "refresh",
+    {"FILE OUT [--map N] [--model game|simple] [--bodies] [--dry-run] [WHERE...]"},
+    1,
+    2,
+    "refresh needs FILE and OUT",
+    refreshOptionRows(),
     "    Recomputes the fertility of every tile of map N (default: every map),\n"
     "    lowers it near cities, and writes the result to OUT, which may be FILE\n"
     "    itself. OUT is replaced only once it is completely written; nothing\n"
-    "    but fertility values (and with --bodies body counters) changes.\n",
+    "    but fertility values (and with --bodies body counters) changes. With\n"
+    "    WHERE (see set), only the tiles it chooses on each map refreshed get\n"
+    "    their new value, the one a whole refresh gives them (a city still\n"
+    "    lowers what lies near it); the others, such as tiles given a value by\n"
+    "    set, keep what they store.\n",
     refresh,
 };
 
 RefreshOptions parseRefreshOptions(const Arguments& args)
 {
     RefreshOptions options;
+    options.dryRun = args.given("--dry-run");
+    if (!options.dryRun && args.operands.size() < 2)
+        throw UsageError(REFRESH_COMMAND.missingOperands);
     options.file = args.operands[0];
-    options.out = args.operands[1];
+    if (args.operands.size() > 1)
+        options.out = args.operands[1];
+    options.selection = parseSelection(args);
     if (args.given("--map")) {
         options.mapIndex = parseMapNumber(args.value("--map"));
         options.allMaps = false;
@@ -80,7 +121,8 @@ RefreshOptions parseRefreshOptions(const Arguments& args)
     if (args.given("--model"))
         options.model = parseModel(args.value("--model"));
     options.bodies = args.given("--bodies");
-    requireSameKind(options.file, options.out);
+    if (!options.out.empty())
+        requireSameKind(options.file, options.out);
     return options;
 }
 
@@ -90,18 +132,37 @@ void runRefresh(const RefreshOptions& options, std::ostream& out)
     loadGame(game, options.file);
     if (!options.allMaps)
         requireMap(game, options.file, options.mapIndex);
-    const std::vector<MapRefresh> results = refreshFertility(game, options.allMaps, options.mapIndex, options.model);
+    const int first = options.allMaps ? 0 : options.mapIndex;
+    const int last = options.allMaps ? game.getNumMaps() - 1 : options.mapIndex;
+    std::vector<MapRefresh> results;
+    for (int index = first; index <= last; ++index) {
+        Civ2Map& map = *game.getMap(index);
+        results.push_back(refreshMap(map, index, options.model, chooserFor(options, map, index)));
+    }
+
     // Printed only once the file is written: a failure prints nothing.
     std::ostringstream bodiesReport;
     if (options.bodies)
-        rewriteBodyCounters(game, results, bodiesReport);
-    writeGame(game, options.out);
+        rewriteBodyCounters(game, results, options.dryRun, bodiesReport);
 
     long changed = 0;
     for (const MapRefresh& result : results) {
-        out << "Map " << result.mapIndex << ": " << result.changed << " of " << result.tiles << " tiles changed\n";
+        if (options.dryRun)
+            for (const TileChange& change : result.changes)
+                out << "Map " << result.mapIndex << " tile " << tileName(change.x, change.y) << ": " << change.before
+                    << " -> " << change.after << "\n";
         changed += result.changed;
     }
+    if (!options.dryRun) {
+        requireGameTarget(options.out, options.file);
+        writeGame(game, options.out);
+    }
+    for (const MapRefresh& result : results)
+        out << "Map " << result.mapIndex << ": " << result.changed << " of " << result.tiles << " tiles "
+            << (options.dryRun ? "would change" : "changed") << "\n";
     out << bodiesReport.str();
-    out << changed << " tiles changed; wrote " << options.out << "\n";
+    if (options.dryRun)
+        out << changed << " tiles would change; nothing written\n";
+    else
+        out << changed << " tiles changed; wrote " << options.out << "\n";
 }

@@ -28,8 +28,9 @@ extern const CommandSpec SET_COMMAND;
 SetOptions parseSetOptions(const Arguments& args);
 
 // Loads options.file, chooses the tiles of map options.mapIndex
-// (chooseTiles), and stores options.value on them; unless options.dryRun,
-// writes options.out through writeGame as refresh does, so that only the
+// (chooseTiles; none chosen fails as requireChosen), and stores
+// options.value on them; unless options.dryRun, writes options.out through
+// writeGame after requireGameTarget, as refresh does, so that only the
 // fertility nibbles of the chosen tiles differ from the input. Prints to out
 // how many tiles were chosen and changed (a dry run lists the changes
 // instead of writing). Throws UsageError or std::runtime_error; nothing is

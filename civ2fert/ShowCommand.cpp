@@ -6,6 +6,7 @@
 
 #include "FertilitySummary.h"
 #include "LoadGame.h"
+#include "OverwriteGuard.h"
 #include "WriteFile.h"
 #include "civ2sav.h"
 
@@ -156,6 +157,7 @@ void runShow(const ShowOptions& options, std::ostream& out)
             outlined = [&](int x, int y) { return stale->contains(x, y); };
         }
         const FertilityPicture picture(map, pictureOptions(options, game), outlined);
+        requirePictureTarget(options.pngFile, {options.file, options.otherFile});
         writeReplacing(options.pngFile, [&](const std::string& temporary) { writePng(temporary, picture); });
         pictureWidth = picture.pixelWidth();
         pictureHeight = picture.pixelHeight();

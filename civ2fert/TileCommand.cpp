@@ -57,6 +57,34 @@ std::string bodyCounterText(int counter)
     return text;
 }
 
+// A city's work area reaches this far (ring distance) from the city.
+const int CITY_REACH = 2;
+
+// The city-radius field holds the civilisation whose city works the tile's
+// area; far from every city it holds 0, which is also the barbarians'
+// number, so what it names is said only when a city lies within reach.
+std::string cityRadius(const Civ2Map& map, int x, int y)
+{
+    const int civ = map.getCityRadius(x, y);
+    const std::string distance = std::to_string(CITY_REACH);
+    if (Civ2GameFertility::hasCityWithin(map, x, y, CITY_REACH))
+        return std::to_string(civ) + " (" + civilisationName(civ) + "; a city within distance " + distance + ")";
+    if (civ == 0)
+        return "0 (no city within distance " + distance + ", so it names no civilisation)";
+    return std::to_string(civ) + " (" + civilisationName(civ) + ", though no city is within distance " + distance +
+           ")";
+}
+
+// "X,Y" as one operand, as set's --tile takes it.
+void splitTileOperand(const std::string& text, int& x, int& y)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        throw UsageError("tile needs FILE, X and Y (or FILE X,Y)");
+    x = parseCoordinate("X", text.substr(0, comma));
+    y = parseCoordinate("Y", text.substr(comma + 1));
+}
+
 void tile(const Arguments& args, std::ostream& out)
 {
     runTile(parseTileOptions(args), out);
@@ -66,15 +94,16 @@ void tile(const Arguments& args, std::ostream& out)
 
 const CommandSpec TILE_COMMAND{
     "tile",
-    {"FILE X Y [--map N]"},
-    3,
+    {"FILE X Y [--map N]", "FILE X,Y [--map N]"},
+    2,
     3,
     "tile needs FILE, X and Y",
     {{"--map", true, false, ""}},
     "    Prints everything tile X,Y (game coordinates, X + Y even) of map N holds,\n"
     "    one field a line: terrain, river, resource hidden, improvements, city\n"
-    "    radius, body counter (beside the counter the game's numbering of the\n"
-    "    map's bodies gives it), visibility, owner and stored fertility; then\n"
+    "    radius (the civilisation whose city reaches the tile, when one does),\n"
+    "    body counter (beside the counter the game's numbering of the map's\n"
+    "    bodies gives it), visibility, owner and stored fertility; then\n"
     "    whether it has a special resource, and the game's own rating of it\n"
     "    before and after a city within distance 3 lowers it.\n",
     tile,
@@ -84,8 +113,12 @@ TileOptions parseTileOptions(const Arguments& args)
 {
     TileOptions options;
     options.file = args.operands[0];
-    options.x = parseCoordinate("X", args.operands[1]);
-    options.y = parseCoordinate("Y", args.operands[2]);
+    if (args.operands.size() == 2) {
+        splitTileOperand(args.operands[1], options.x, options.y);
+    } else {
+        options.x = parseCoordinate("X", args.operands[1]);
+        options.y = parseCoordinate("Y", args.operands[2]);
+    }
     options.mapIndex = mapNumberOf(args);
     return options;
 }
@@ -112,7 +145,7 @@ std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y)
     text << "River: " << yesNo(map.isRiver(x, y)) << "\n";
     text << "Resource hidden: " << yesNo(map.isResourceHidden(x, y)) << "\n";
     text << "Improvements: " << improvementNames(map.getImprovements(x, y)) << "\n";
-    text << "City radius: " << civilisation(map.getCityRadius(x, y)) << "\n";
+    text << "City radius: " << cityRadius(map, x, y) << "\n";
     // The game's counter is a whole-map fact: the map's bodies are numbered.
     text << "Body counter: " << bodyCounterText(map.getBodyCounter(x, y)) << "; the game's: "
          << bodyCounterText(Civ2GameBodies::Numbering(map).counterAt(x, y)) << "\n";

@@ -1,10 +1,13 @@
 #include "TileSelection.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <stdexcept>
 
 #include "CommandLine.h"
 #include "FertilityMask.h"
 #include "FertilitySummary.h"
+#include "TileNames.h"
 #include "civ2wholemap.h"
 
 namespace {
@@ -40,7 +43,192 @@ bool inArea(const TileArea& area, int x, int y)
     return x >= area.x0 || x <= area.x1; // across the seam
 }
 
+// Comma-separated non-negative numbers, exactly count of them; what is
+// wrong is reported against the option and its whole text.
+std::vector<int> parseNumberList(const std::string& option, const std::string& text, std::size_t count,
+                                 const char* expected)
+{
+    const std::string problem = "invalid value '" + text + "' for " + option + " (expected " + expected + ")";
+    std::vector<int> numbers;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos || part.size() > 5)
+            throw UsageError(problem);
+        numbers.push_back(std::stoi(part));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    if (numbers.size() != count)
+        throw UsageError(problem);
+    return numbers;
+}
+
+int parseTerrain(const std::string& text)
+{
+    std::string lower;
+    for (char c : text)
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const int code = terrainCode(lower);
+    if (code != NO_TERRAIN_NAMED)
+        return code;
+    throw UsageError("unknown terrain '" + text + "' for --terrain (expected one of " + terrainNameList() + ")");
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// RRGGBB, with or without a leading '#'.
+Rgb parseColour(const std::string& text)
+{
+    const std::string digits = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    unsigned char channels[3] = {0, 0, 0};
+    bool valid = digits.size() == 6;
+    for (std::size_t i = 0; valid && i < 6; i += 2) {
+        const int high = hexDigit(digits[i]);
+        const int low = hexDigit(digits[i + 1]);
+        valid = high >= 0 && low >= 0;
+        channels[i / 2] = static_cast<unsigned char>(high * 16 + low);
+    }
+    if (!valid)
+        throw UsageError("invalid value '" + text + "' for --mask-colour (expected RRGGBB, six hex digits)");
+    return Rgb{channels[0], channels[1], channels[2]};
+}
+
+// Whether a tile is chosen by each kind of selector given, for chooseTiles:
+// within a kind any selector counts, and every kind given must choose it.
+struct KindsChoosing {
+    Civ2WholeMap::TileTable<bool> byTile;
+    Civ2WholeMap::TileTable<bool> byMask;
+
+    explicit KindsChoosing(const Civ2Map& map) : byTile(map, false), byMask(map, false) {}
+};
+
+bool inAnyArea(const TileSelection& selection, int x, int y)
+{
+    return std::any_of(selection.areas.begin(), selection.areas.end(),
+                       [&](const TileArea& area) { return inArea(area, x, y); });
+}
+
+bool ofAnyTerrain(const TileSelection& selection, int terrain)
+{
+    return std::find(selection.terrains.begin(), selection.terrains.end(), terrain) != selection.terrains.end();
+}
+
+std::string hexColour(Rgb colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", colour.red, colour.green, colour.blue);
+    return text;
+}
+
+// Why mask chose no tile: how many of its pixels have the colour, and the
+// nearest colour it uses when that is close.
+std::string maskReason(const std::string& mask, const Civ2Map& map, Rgb colour)
+{
+    MaskStatistics statistics;
+    bool anyTile = false;
+    forEachMaskedTile(mask, map, colour, [&](int, int) { anyTile = true; }, &statistics);
+    std::string reason = "mask " + mask + " has " + std::to_string(statistics.colourPixels) + " pixels of #" +
+                         hexColour(colour);
+    if (anyTile)
+        return reason + " and chooses tiles, but none that the other selectors choose";
+    if (statistics.colourPixels > 0)
+        reason += ", too few to cover more than half of any tile";
+    if (statistics.nearColourFound && !(statistics.nearestColour == colour))
+        reason += "; the nearest colour it uses is #" + hexColour(statistics.nearestColour) +
+                  " (give --mask-colour " + hexColour(statistics.nearestColour) + " to choose the tiles painted in it)";
+    return reason;
+}
+
 } // namespace
+
+const char* const WHERE_HELP =
+    "    WHERE chooses tiles, by any of:\n"
+    "    --tile X,Y             the tile X,Y (game coordinates, X + Y even)\n"
+    "    --area X0,Y0,X1,Y1     the tiles with X0 <= x <= X1 and Y0 <= y <= Y1; on a\n"
+    "                           round map X0 > X1 wraps across the seam\n"
+    "    --terrain T            the tiles of terrain T (desert, plains, grassland,\n"
+    "                           forest, hills, mountains, tundra, glacier, swamp,\n"
+    "                           jungle, ocean)\n"
+    "    --mask M.png           the tiles painted over more than half their pixels\n"
+    "                           in the mask colour on a copy of 'civ2fert show\n"
+    "                           --png' of the map, at any --scale\n"
+    "    --mask-colour RRGGBB   the mask colour (default FF00FF, magenta)\n"
+    "    Several of one kind add up: --terrain plains --terrain grassland\n"
+    "    chooses both. Different kinds narrow each other: --area with\n"
+    "    --terrain grassland chooses the grassland inside the area; a tile must\n"
+    "    be in any of the areas, of any of the terrains and under any of the\n"
+    "    masks given. When WHERE chooses no tile, nothing is written.\n";
+
+std::vector<OptionSpec> whereOptions(bool explained)
+{
+    return {
+        {"--tile", true, true, explained ? WHERE_HELP : "    WHERE            as for set: --tile, --area, --terrain, --mask\n"},
+        {"--area", true, true, ""},
+        {"--terrain", true, true, ""},
+        {"--mask", true, true, ""},
+        {"--mask-colour", true, false, "", "--mask-color"},
+    };
+}
+
+TileSelection parseSelection(const Arguments& args)
+{
+    TileSelection selection;
+    for (const std::string& text : args.all("--tile")) {
+        const std::vector<int> xy = parseNumberList("--tile", text, 2, "X,Y");
+        selection.tiles.push_back(TileSpot{xy[0], xy[1]});
+    }
+    for (const std::string& text : args.all("--area")) {
+        const std::vector<int> corners = parseNumberList("--area", text, 4, "X0,Y0,X1,Y1");
+        if (corners[1] > corners[3])
+            throw UsageError("area " + text + " has Y0 > Y1");
+        selection.areas.push_back(TileArea{corners[0], corners[1], corners[2], corners[3]});
+    }
+    for (const std::string& text : args.all("--terrain"))
+        selection.terrains.push_back(parseTerrain(text));
+    for (const std::string& text : args.all("--mask")) {
+        if (text.empty())
+            throw UsageError("option --mask needs a file name");
+        selection.masks.push_back(text);
+    }
+    if (args.given("--mask-colour")) {
+        if (!args.given("--mask"))
+            throw UsageError("option --mask-colour needs --mask");
+        selection.maskColour = parseColour(args.value("--mask-colour"));
+    }
+    return selection;
+}
+
+void requireChosen(const std::vector<TileSpot>& chosen, const std::string& file, int mapIndex,
+                   const Civ2Map& map, const TileSelection& selection)
+{
+    if (!chosen.empty())
+        return;
+    std::string message = file + ": WHERE chose no tile of map " + std::to_string(mapIndex) +
+                          ", so nothing was written";
+    std::vector<std::string> reasons;
+    for (const std::string& mask : selection.masks)
+        reasons.push_back(maskReason(mask, map, selection.maskColour));
+    const int kinds = !selection.tiles.empty() + !selection.areas.empty() + !selection.terrains.empty() +
+                      !selection.masks.empty();
+    if (kinds > 1)
+        reasons.push_back("different kinds of selector narrow each other: a tile must be chosen by every kind "
+                          "given");
+    for (const std::string& reason : reasons)
+        message += "; " + reason;
+    throw std::runtime_error(message);
+}
 
 std::string tileName(int x, int y)
 {
@@ -62,20 +250,20 @@ std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selec
     for (const TileArea& area : selection.areas)
         checkArea(map, area);
 
-    Civ2WholeMap::TileTable<bool> chosen(map, false);
+    KindsChoosing kinds(map);
     for (const TileSpot& tile : selection.tiles)
-        chosen(tile.x, tile.y) = true;
+        kinds.byTile(tile.x, tile.y) = true;
     for (const std::string& mask : selection.masks)
-        forEachMaskedTile(mask, map, selection.maskColour, [&](int x, int y) { chosen(x, y) = true; });
-    Civ2WholeMap::forEachTile(map, [&](int x, int y) {
-        for (const TileArea& area : selection.areas)
-            if (inArea(area, x, y))
-                chosen(x, y) = true;
-        const int terrain = Civ2WholeMap::terrainRuleRow(map.getTerrainType(x, y));
-        for (int wanted : selection.terrains)
-            if (terrain == wanted)
-                chosen(x, y) = true;
-    });
+        forEachMaskedTile(mask, map, selection.maskColour, [&](int x, int y) { kinds.byMask(x, y) = true; });
+    const auto chosen = [&](int x, int y) {
+        if (!selection.tiles.empty() && !kinds.byTile(x, y))
+            return false;
+        if (!selection.masks.empty() && !kinds.byMask(x, y))
+            return false;
+        if (!selection.areas.empty() && !inAnyArea(selection, x, y))
+            return false;
+        return selection.terrains.empty() || ofAnyTerrain(selection, Civ2WholeMap::terrainRuleRow(map.getTerrainType(x, y)));
+    };
 
     std::vector<TileSpot> tiles;
     Civ2WholeMap::forEachTile(map, [&](int x, int y) {

@@ -1,9 +1,13 @@
-// The tiles civ2fert set works on, chosen by tile, area, terrain and mask.
+// The tiles civ2fert set and refresh work on (WHERE), chosen by tile, area,
+// terrain and mask: the one place that reads those options and says what
+// they choose.
 #ifndef CIV2FERT_TILESELECTION_H
 #define CIV2FERT_TILESELECTION_H
 
 #include <string>
 #include <vector>
+
+#include "CommandLine.h"
 
 #include "FertilityColours.h"
 #include "civ2map.h"
@@ -27,7 +31,9 @@ struct TileArea {
 // pictures use only for outlines.
 const Rgb DEFAULT_MASK_COLOUR{255, 0, 255};
 
-// What chooses tiles: a tile is chosen when any selector chooses it.
+// What chooses tiles. Selectors of one kind add up (any of the tiles, any of
+// the areas, any of the terrains, any of the masks); kinds given together
+// narrow each other: a tile is chosen when every kind given chooses it.
 struct TileSelection {
     std::vector<TileSpot> tiles;
     std::vector<TileArea> areas;
@@ -38,6 +44,17 @@ struct TileSelection {
     bool empty() const { return tiles.empty() && areas.empty() && terrains.empty() && masks.empty(); }
 };
 
+// The option rows of WHERE, for a command's row of the table; with
+// explained, --help prints WHERE_HELP under the command, else one line
+// pointing to set's.
+std::vector<OptionSpec> whereOptions(bool explained);
+extern const char* const WHERE_HELP;
+
+// Reads the WHERE options of args. Throws UsageError naming the option and
+// its text for a value that cannot be read, and for --mask-colour without
+// --mask. An empty selection means no WHERE was given.
+TileSelection parseSelection(const Arguments& args);
+
 // The tiles of map that selection chooses, each once, row by row. A terrain
 // matches by the low four bits of the tile's code, as ToT's flagged codes
 // carry the terrain there. Throws UsageError naming a tile that is off map or
@@ -45,6 +62,14 @@ struct TileSelection {
 // on a flat map; throws what forEachMaskedTile throws for a mask. Reads the
 // map only.
 std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection);
+
+// Throws std::runtime_error "FILE: WHERE chose no tile of map N, so nothing
+// would change; ..." when chosen is empty, saying why where civ2fert can see
+// it: for each mask, how many of its pixels have the mask colour and, when
+// none do, the colour nearest it that the mask uses (see MASK_NEAR_COLOUR).
+// Reads the masks again only when chosen is empty.
+void requireChosen(const std::vector<TileSpot>& chosen, const std::string& file, int mapIndex,
+                   const Civ2Map& map, const TileSelection& selection);
 
 // "X,Y", as messages and listings name a tile.
 std::string tileName(int x, int y);

@@ -44,8 +44,13 @@ run $bin/civ2fert/civ2fert refresh examples/world-tot11.sav $out/world-tot11.sav
 run $bin/civ2fert/civ2fert refresh examples/world.mp $out/world-bodies.mp --bodies
 run $bin/civ2fert/civ2fert show $out/world-bodies.mp
 # Steering city sites: the tiles painted magenta in the README's mask get
-# fertility 0 (a dry run lists them first); then every ocean tile and one
-# land tile of a saved game.
+# fertility 0 (a dry run lists them first); then every ocean tile of a
+# saved game, and one land tile of the result in place (different kinds of
+# WHERE narrow each other, so they are two runs); then a refresh of the
+# grassland inside an area only, listed first by a dry run.
 run $bin/civ2fert/civ2fert set examples/world.mp --dry-run --value 0 --mask docs/civ2fert-mask.png
 run $bin/civ2fert/civ2fert set examples/world.mp $out/world-steered.mp --value 0 --mask docs/civ2fert-mask.png
-run $bin/civ2fert/civ2fert set examples/world-mge.sav $out/world-mge.sav --value 0 --terrain ocean --tile 11,7
+run $bin/civ2fert/civ2fert set examples/world-mge.sav $out/world-mge.sav --value 0 --terrain ocean
+run $bin/civ2fert/civ2fert set $out/world-mge.sav $out/world-mge.sav --value 0 --tile 11,7
+run $bin/civ2fert/civ2fert refresh $out/world-steered.mp --dry-run --area 0,0,19,11 --terrain grassland
+run $bin/civ2fert/civ2fert refresh $out/world-steered.mp $out/world-steered.mp --area 0,0,19,11 --terrain grassland

@@ -2,7 +2,8 @@
 # Builds the Windows programs (the windows preset, cross-compiled with
 # MinGW-w64) and packs build/windows/civ2maps-VERSION-win64.zip: ombrel.exe,
 # tillany.exe and civ2fert.exe, the README, licence and changelog as .txt
-# files with Windows line ends, the example files in examples\, and with
+# files with Windows line ends, the pictures README.txt shows in docs\,
+# the example files in examples\, and with
 # --page FILE the browser page as civ2maps.html. Prints the zip's path.
 # Run the tests first with `cmake --workflow --preset windows`
 # (scripts/test.sh runs it); scripts/release.sh calls this script.
@@ -29,12 +30,16 @@ name=civ2maps-$version-win64
 stage=$build/package/$name
 
 rm -rf "$build/package" "$build"/civ2maps-*-win64.zip
-mkdir -p "$stage/examples"
+mkdir -p "$stage/examples" "$stage/docs"
 cp "$build/ombrel/ombrel.exe" "$build/tillany/tillany.exe" "$build/civ2fert/civ2fert.exe" "$stage/"
 for text in README.md:README.txt LICENSE:LICENSE.txt CHANGELOG.md:CHANGELOG.txt; do
     sed 's/$/\r/' "${text%%:*}" >"$stage/${text##*:}"
 done
 cp examples/*.mp examples/*.sav "$stage/examples/"
+# Every picture README.txt points to, so that none of its links is broken.
+for picture in $(grep -o 'docs/[A-Za-z0-9._-]*\.png' README.md | sort -u); do
+    cp "$picture" "$stage/docs/"
+done
 if [ -n "$page" ]; then
     cp "$page" "$stage/civ2maps.html"
 fi

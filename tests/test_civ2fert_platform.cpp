@@ -12,6 +12,7 @@
 
 #include "civ2sav.h"
 #include "fixture.h"
+#include "png_fixture.h"
 #include "run_program.h"
 
 namespace {
@@ -89,7 +90,8 @@ TEST_F(PlatformTest, NamesWithSpacesReachTheProgramsWhole)
     EXPECT_EQ(tillany.err, "");
 }
 
-// Each target exists beforehand and holds something else; afterwards it
+// Each target exists beforehand and holds another file of its kind (an
+// older game, another picture: what civ2fert writes over); afterwards it
 // holds exactly what the same command writes into a new file, and no
 // temporary file is left beside it.
 TEST_F(PlatformTest, ProgramsReplaceATargetThatExists)
@@ -97,10 +99,11 @@ TEST_F(PlatformTest, ProgramsReplaceATargetThatExists)
     const struct {
         const char* name;
         std::vector<std::string> args; // OUT stands for the target
+        bool picture;                  // the target is a picture, else a game
     } commands[] = {
-        {"civ2fert refresh", {"refresh", game, "OUT"}},
-        {"civ2fert show --png", {"show", game, "--png", "OUT"}},
-        {"civ2fert set", {"set", game, "OUT", "--value", "3", "--tile", "1,3"}},
+        {"civ2fert refresh", {"refresh", game, "OUT"}, false},
+        {"civ2fert show --png", {"show", game, "--png", "OUT"}, true},
+        {"civ2fert set", {"set", game, "OUT", "--value", "3", "--tile", "1,3"}, false},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.name);
@@ -113,7 +116,10 @@ TEST_F(PlatformTest, ProgramsReplaceATargetThatExists)
         };
         const std::string fresh = inFolder("fresh file");
         const std::string existing = inFolder("existing file");
-        fixture::writeFile(existing, Bytes(100, 0xee));
+        if (command.picture)
+            fixture::writePng(existing, fixture::RgbPicture{2, 2, std::vector<unsigned char>(12, 0xee)});
+        else
+            fixture::writeLayout(dir, FOLDER + "/existing file", fixture::makeLayout(fixture::MGE, 10, 6));
         runInto(fresh);
         runInto(existing);
         EXPECT_EQ(fixture::readFile(existing), fixture::readFile(fresh));

@@ -192,6 +192,61 @@ TEST(Civ2FertRefresh, BodiesAlsoRewritesTheCountersOfTheMapsRefreshedAndNothingE
     }
 }
 
+// With WHERE only the chosen tiles get their new value, the one a whole
+// refresh gives them (cities still lower what lies near them); a dry run
+// lists exactly those changes and writes nothing.
+TEST(Civ2FertRefresh, WithWhereRefreshesOnlyTheChosenTilesAndADryRunListsThem)
+{
+    fixture::TempDir dir;
+    const FileLayout layout = fixture::makeLayout(fixture::TOT11, 20, 8, 2);
+    const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+    const Bytes original = fixture::readFile(input);
+    const FileLayout whole = expectedRefresh(input, layout, {0, 1});
+    const int grassland = 2;
+
+    // Grassland inside either area, on both maps.
+    FileLayout expected = layout;
+    std::string listing;
+    long changed = 0;
+    for (std::size_t m = 0; m < layout.maps.size(); ++m)
+        forEachTile(20, 8, [&](int x, int y) {
+            const bool inAreas = (x <= 9 && y <= 3) || (x >= 16 && y >= 5);
+            const int terrain = layout.maps[m].terrain.at(6 * fixture::tileOffset(20, x, y)) & 0x0f;
+            const int before = fixture::fertilityOf(layout.maps[m], 20, x, y);
+            const int after = fixture::fertilityOf(whole.maps[m], 20, x, y);
+            if (!inAreas || terrain != grassland || before == after)
+                return;
+            fixture::setFertility(expected.maps[m], 20, x, y, static_cast<std::uint8_t>(after));
+            listing += "Map " + std::to_string(m) + " tile " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                       std::to_string(before) + " -> " + std::to_string(after) + "\n";
+            ++changed;
+        });
+    ASSERT_GT(changed, 0) << "the fixture must have chosen tiles to refresh";
+    ASSERT_GT(changedTiles(layout, whole), changed) << "and tiles left out";
+    const std::vector<std::string> where = {"--area", "0,0,9,3", "--terrain", "grassland", "--area", "16,5,19,7"};
+
+    std::vector<std::string> args = {"refresh", input, "--dry-run"};
+    args.insert(args.end(), where.begin(), where.end());
+    RunResult result = civ2fert(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, listing.size()), listing);
+    EXPECT_TRUE(contains(result.out, std::to_string(changed) + " tiles would change; nothing written\n")) << result.out;
+    EXPECT_EQ(fixture::readFile(input), original);
+    EXPECT_EQ(listDirectory(dir.root()), std::vector<std::string>{"game.sav"});
+
+    const std::string out = dir.path("out.sav");
+    args = {"refresh", input, out};
+    args.insert(args.end(), where.begin(), where.end());
+    result = civ2fert(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(fixture::readFile(out), fixture::build(expected));
+    EXPECT_TRUE(contains(result.out, std::to_string(changed) + " tiles changed; wrote " + out)) << result.out;
+
+    // A WHERE that chooses nothing writes nothing.
+    fixture::expectRefusal(dir.root(), {"refresh", input, dir.path("none.sav"), "--tile", "0,0", "--area", "4,4,9,7"}, 1,
+                           "WHERE chose no tile of map 0");
+}
+
 TEST(Civ2FertRefresh, ThroughASymbolicLinkReplacesTheFileItPointsTo)
 {
 #ifdef _WIN32

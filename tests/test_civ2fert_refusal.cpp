@@ -135,7 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Civ2FertRefusal,
     ::testing::Values(
         // Files that cannot be read or do not hold what is asked for: status 1.
-        RefusalCase{"TruncatedFile", truncatedSave, {"refresh", "IN", "OUT"}, "out.sav", 1, "File: {IN} Read Error."},
+        RefusalCase{"TruncatedFile", truncatedSave, {"refresh", "IN", "OUT"}, "out.sav", 1,
+                    "File: {IN} Read Error. ({IN} is "},
+        RefusalCase{"EmptyFile", [] { return Bytes{}; }, {"show", "IN"}, "out.png", 1,
+                    "File: {IN} Read error. ({IN} is empty (0 bytes))\n"},
+        RefusalCase{"PictureOverTheInput", plainSave, {"show", "IN", "--png", "IN"}, "out.png", 2,
+                    "civ2fert: refusing to write the picture over {IN}: it is the file read"},
+        RefusalCase{"PictureOverTheOtherFile", plainSave, {"show", "IN", "--against", "OTHER", "--png", "OTHER"},
+                    "out.png", 2, "civ2fert: refusing to write the picture over {OTHER}: it is the file read"},
         RefusalCase{"UnknownVersion", unknownVersion, {"refresh", "IN", "OUT"}, "out.sav", 1,
                     "{IN} Unrecognized savegame/scenario version number: 41" + READABLE_VERSIONS_HINT},
         RefusalCase{"VersionAfter51", version52, {"show", "IN", "--png", "OUT"}, "out.png", 1,
@@ -224,6 +231,87 @@ TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
     EXPECT_TRUE(exists(directory + "/inside"));
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 #endif
+}
+
+// A slip on the command line never replaces a file by one of another kind:
+// no picture over what is not a PNG, no game over what civ2fert cannot read
+// as a game. Exit 2, the file named, every file kept.
+TEST(Civ2FertRefusal, NeverWritesOverAFileOfAnotherKind)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args; // IN, TARGET and LINK stand for the paths
+        const char* target;            // a file holding "keep"
+        std::string errorPart;         // {TARGET} stands for its path
+    } cases[] = {
+        {"picture over a text file", {"show", "IN", "--png", "TARGET"}, "notes.txt",
+         "refusing to write the picture over {TARGET}: it exists and is not a PNG picture"},
+        {"picture over the input through a link", {"show", "IN", "--png", "LINK"}, "notes.txt",
+         "refusing to write the picture over {LINK}: it is the file read"},
+        {"refresh over a file that is not a game", {"refresh", "IN", "TARGET"}, "old.sav",
+         "refusing to write over {TARGET}: it exists and civ2fert cannot read it as a game"},
+        {"set over a file that is not a game", {"set", "IN", "TARGET", "--value", "0", "--tile", "0,0"}, "old.sav",
+         "refusing to write over {TARGET}: it exists and civ2fert cannot read it as a game"},
+        {"refresh over a file, giving the reason it is no game", {"refresh", "IN", "TARGET", "--map", "0"}, "old.sav",
+         "cannot read it as a game (File: {TARGET} Read error."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::TempDir dir;
+        const std::string in = dir.path("in.sav");
+        fixture::writeFile(in, plainSave());
+        const std::string target = dir.path(c.target);
+        fixture::writeFile(target, {'k', 'e', 'e', 'p'});
+        const std::string link = dir.path("link.sav");
+#ifndef _WIN32
+        std::filesystem::create_symlink(in, link);
+#endif
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args)
+            args.push_back(arg == "IN" ? in : arg == "TARGET" ? target : arg == "LINK" ? link : arg);
+        fixture::expectRefusal(dir.root(), args, 2,
+                               replaceToken(replaceToken(c.errorPart, "{TARGET}", target), "{LINK}", link));
+    }
+}
+
+// Writing a game over a game stays allowed, in place or over an older copy,
+// and so does a picture over a picture.
+TEST(Civ2FertRefusal, WritesAGameOverAGameAndAPictureOverAPicture)
+{
+    fixture::TempDir dir;
+    const std::string in = dir.path("in.sav");
+    fixture::writeFile(in, plainSave());
+    const std::string older = dir.path("older.sav");
+    fixture::writeFile(older, plainSave());
+    const std::string png = dir.path("map.png");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"refresh", in, in}, std::vector<std::string>{"refresh", in, older},
+          std::vector<std::string>{"set", in, older, "--value", "3", "--tile", "0,0"},
+          std::vector<std::string>{"show", in, "--png", png}, std::vector<std::string>{"show", in, "--png", png}}) {
+        SCOPED_TRACE(args[0] + " into " + args.back());
+        const RunResult result = civ2fert(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+}
+
+// Where the library's message gives no reason, civ2fert adds the one it
+// sees, after the library's own words.
+TEST(Civ2FertRefusal, SaysWhyAFileCouldNotBeRead)
+{
+    fixture::TempDir dir;
+    const std::string folder = dir.path("folder.sav");
+    std::filesystem::create_directory(folder);
+    const std::string savedGameAsMp = dir.path("game.mp");
+    fixture::writeFile(savedGameAsMp, plainSave());
+    const std::pair<std::string, std::string> cases[] = {
+        {folder, "civ2fert: File: " + folder + " Read error. (" + folder + " is a directory, not a file)\n"},
+        {savedGameAsMp, "(this looks like a saved game of version 44; only names ending in .mp are read as "
+                        "map-only files)\n"},
+    };
+    for (const auto& [file, errorPart] : cases) {
+        SCOPED_TRACE(file);
+        fixture::expectRefusal(dir.root(), {"show", file}, 1, errorPart);
+    }
 }
 
 TEST(Civ2FertRefusal, PictureTooLargeIsNotWritten)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -138,11 +139,16 @@ const std::vector<SelectorCase>& selectorCases()
              const int terrain = terrainOf(layout, mapIndex, x, y);
              return terrain == OCEAN_CODE || terrain == HILLS_CODE;
          }},
-        {"every selector at once, overlapping",
-         {"--terrain", "desert", "--tile", "4,2", "--area", "0,0,5,1", "--tile", "1,1"},
+        // Kinds narrow each other; several of one kind add up.
+        {"terrains within areas",
+         {"--terrain", "desert", "--area", "0,0,9,4", "--terrain", "hills", "--area", "14,5,3,9"},
          [](const FileLayout& layout, int mapIndex, int x, int y) {
-             return terrainOf(layout, mapIndex, x, y) == DESERT_CODE || (x == 4 && y == 2) || (x <= 5 && y <= 1);
+             const int terrain = terrainOf(layout, mapIndex, x, y);
+             const bool inAreas = (x <= 9 && y <= 4) || ((x >= 14 || x <= 3) && y >= 5);
+             return inAreas && (terrain == DESERT_CODE || terrain == HILLS_CODE);
          }},
+        {"tiles within an area", {"--tile", "4,2", "--area", "0,0,5,1", "--tile", "5,1", "--tile", "11,1"},
+         [](const FileLayout&, int, int x, int y) { return x == 5 && y == 1; }},
     };
     return cases;
 }
@@ -295,6 +301,35 @@ TEST(Civ2FertSetMask, ChoosesTilesMostlyPaintedInTheMaskColourAtAnyScale)
     }
 }
 
+// A mask painted in a colour a little off the mask colour chooses nothing:
+// set refuses, counting the pixels of the mask colour and naming the colour
+// used; given that colour, it chooses the painted tiles.
+TEST(Civ2FertSetMask, NamesTheNearColourOfAMaskThatChoseNothing)
+{
+    const FileLayout layout = setLayout(fixture::MGE);
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+    const std::string drawn = dir.path("drawn.png");
+    ASSERT_EQ(civ2fert({"show", input, "--png", drawn}).status, 0);
+    Picture picture = fixture::readPng(drawn);
+    const unsigned char nearMagenta[3] = {0xFA, 0x04, 0xFC};
+    paintTile(picture, 4, 4, 2, 32, nearMagenta);
+    const std::string mask = dir.path("mask.png");
+    fixture::writePng(mask, picture);
+    std::filesystem::remove(drawn);
+
+    fixture::expectRefusal(dir.root(), {"set", input, dir.path("out.sav"), "--value", "0", "--mask", mask}, 1,
+                           "civ2fert: " + input + ": WHERE chose no tile of map 0, so nothing was written; mask " +
+                               mask + " has 0 pixels of #FF00FF; the nearest colour it uses is #FA04FC "
+                                      "(give --mask-colour FA04FC to choose the tiles painted in it)\n");
+    expectSet(layout, "game.sav", {"--mask", mask, "--mask-colour", "FA04FC"}, 0, {{4, 2}});
+
+    // Kinds that narrow each other to nothing are named as the reason.
+    fixture::expectRefusal(dir.root(), {"set", input, dir.path("out.sav"), "--value", "0", "--tile", "0,0", "--area",
+                                        "4,4,9,7"},
+                           1, "different kinds of selector narrow each other");
+}
+
 TEST(Civ2FertSetMask, AcceptsThePictureWithItsLegendCroppedAndOtherMasksBesideIt)
 {
     fixture::TempDir dir;
@@ -328,7 +363,9 @@ TEST(Civ2FertSetMask, UnpacksOnlyThePicturesRowsOfAMaskWhoseDataGoesOnFarBeyond)
     const FileLayout layout = setLayout(fixture::MGE);
     const std::string mask = dir.path("mask.png");
     fixture::writeInflatingPng(mask, 200, 48, std::size_t{64} << 20);
-    expectSet(layout, "game.sav", {"--mask", mask}, 0, {});
+    const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+    fixture::expectRefusal(dir.root(), {"set", input, dir.path("out.sav"), "--value", "0", "--mask", mask}, 1,
+                           "mask " + mask + " has 0 pixels of #FF00FF");
 }
 
 // A picture with a grid and outlines, painted where the designer sees the
@@ -354,7 +391,8 @@ TEST(Civ2FertSetMask, ReadsAPictureWithAGridAndOutlinesAsTheTilesDrawnThere)
         Picture picture = fixture::readPng(drawn);
         const std::string unpainted = dir.path("unpainted.png");
         fixture::writePng(unpainted, picture);
-        expectSet(layout, "game.sav", {"--mask", unpainted}, 0, {});
+        fixture::expectRefusal(dir.root(), {"set", input, dir.path("out.sav"), "--value", "0", "--mask", unpainted},
+                               1, "too few to cover more than half of any tile");
 
         const int pixels = 2 * scale * scale;
         paintTile(picture, scale, 4, 2, pixels, MAGENTA);

@@ -450,6 +450,14 @@ TEST(Civ2FertSummary, CountsAndOutlinesTilesWhoseValueIsNotTheGamesRating)
     result = civ2fert({"show", refreshed});
     EXPECT_TRUE(contains(result.out, "Stale fertility: 0 of 100 tiles differ from the game's rating\n")) << result.out;
 
+    // A map-only file storing 0 on every tile, as map editors write them,
+    // stores no fertility: none of its tiles is stale.
+    const std::string bare = fixture::writeLayout(dir, "bare.mp", fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true,
+                                                                                        {{4, 4}, {10, 6}}));
+    result = civ2fert({"show", bare});
+    EXPECT_TRUE(contains(result.out, "Stale fertility: none counted; this map-only file stores no fertility (0 on "
+                                     "every tile)")) << result.out;
+
     // A map without terrain rules has no game rating to compare with.
     const std::string fiveMaps = dir.path("five.sav");
     fixture::writeFile(fiveMaps, fixture::build(fixture::makeLayout(fixture::TOT11, 20, 8, 5)));

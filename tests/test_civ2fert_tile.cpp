@@ -71,7 +71,7 @@ TEST(Civ2FertTile, PrintsEveryFieldOfTheTileOneALine)
                           "River: yes\n"
                           "Resource hidden: yes\n"
                           "Improvements: city, irrigation, road, railroad\n"
-                          "City radius: 3 (blue)\n"
+                          "City radius: 3 (blue; a city within distance 2)\n"
                           "Body counter: 5 (map bits 1); the game's: " + gamesCounter(input, 0, 5, 3) + "\n"
                           "Visible to: barbarians, green, purple\n"
                           "Owner: 3 (blue)\n"
@@ -141,7 +141,7 @@ TEST(Civ2FertTile, ReadsTheChosenMapAndNamesToTsTerrainCodes)
               "River: no\n"
               "Resource hidden: no\n"
               "Improvements: none\n"
-              "City radius: 0 (barbarians)\n"
+              "City radius: 0 (barbarians; a city within distance 2)\n"
               "Body counter: 0 (map bits 1); the game's: " + gamesCounter(input, 1, 2, 0) + "\n"
               "Visible to: nobody\n");
     EXPECT_NE(result.out.find("Owner: 15 (none)\n"), std::string::npos) << result.out;
@@ -183,6 +183,43 @@ struct FailureCase {
 
 // A tile off the map is refused as set --tile refuses one: status 2, with the
 // usage after the message.
+// The city-radius field holds 0 far from every city, which is also the
+// barbarians' number: it names a civilisation only where a city reaches.
+// X,Y as one operand reads the same tile as X Y.
+TEST(Civ2FertTile, NamesTheCityRadiusCivilisationOnlyWhereACityReaches)
+{
+    fixture::TempDir dir;
+    FileLayout layout = everyFieldSet();
+    // Byte 2, bits 5 to 7: the civilisation; the one city stands on 5,3.
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = y % 2; x < WIDTH; x += 2)
+            if (x != 5 || y != 3)
+                fixture::setTerrainByte(layout.maps[0], WIDTH, x, y, 1, 0x00);
+    fixture::setTerrainByte(layout.maps[0], WIDTH, 7, 3, 2, 0x60);
+    fixture::setTerrainByte(layout.maps[0], WIDTH, 6, 4, 2, 0x00);
+    fixture::setTerrainByte(layout.maps[0], WIDTH, 11, 3, 2, 0x00);
+    fixture::setTerrainByte(layout.maps[0], WIDTH, 15, 7, 2, 0x40);
+    const std::string input = fixture::writeLayout(dir, "game.sav", layout);
+    const struct {
+        std::vector<std::string> tile;
+        std::string line;
+    } cases[] = {
+        {{"7", "3"}, "City radius: 3 (blue; a city within distance 2)\n"},
+        {{"6", "4"}, "City radius: 0 (barbarians; a city within distance 2)\n"},
+        {{"11", "3"}, "City radius: 0 (no city within distance 2, so it names no civilisation)\n"},
+        {{"15,7"}, "City radius: 2 (green, though no city is within distance 2)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> args = {"tile", input};
+        args.insert(args.end(), c.tile.begin(), c.tile.end());
+        const RunResult result = civ2fert(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(c.line), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(civ2fert({"tile", input, "15,7"}).out, civ2fert({"tile", input, "15", "7"}).out);
+}
+
 TEST(Civ2FertTile, ChecksCoordinatesAndPrintsNothingElse)
 {
     fixture::TempDir dir;
@@ -193,6 +230,8 @@ TEST(Civ2FertTile, ChecksCoordinatesAndPrintsNothingElse)
         {{"0", "10"}, "tile 0,10 is off the map (x below 20, y below 10)", 2},
         {{"1", "-1"}, "tile 1,-1 is off the map (x below 20, y below 10)", 2},
         {{"41", "40"}, "tile 41,40 is off the map (x below 20, y below 10)", 2}, // off the map before x + y odd
+        {{"20,0"}, "tile 20,0 is off the map (x below 20, y below 10)", 2},
+        {{"3,4"}, "Invalid x,y coordinates, x+y must be even.", 1},
         {{"3", "4"}, "Invalid x,y coordinates, x+y must be even.", 1},
         {{"0", "0", "--map", "1"}, input + " has only map 0; there is no map 1", 1},
     };
@@ -226,6 +265,10 @@ TEST(Civ2FertTile, UsageErrorsExitWithTwo)
         {"tile", "a.sav", "", "1"},
         {"tile", "a.sav", "99999999999", "1"},
         {"tile", "a.sav", "1", "1", "--png", "p.png"},
+        {"tile", "a.sav", "1,"},
+        {"tile", "a.sav", ",1"},
+        {"tile", "a.sav", "1,1,1"},
+        {"tile", "a.sav", "1,1", "1"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.back());

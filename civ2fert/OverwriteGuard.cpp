@@ -1,0 +1,70 @@
+#include "OverwriteGuard.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "LoadGame.h"
+#include "civ2sav.h"
+
+namespace {
+
+const std::array<unsigned char, 8> PNG_SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// A regular file (through links) holding at least one byte: what a write
+// would destroy. What cannot be examined counts as nothing to keep; the
+// writer then reports it.
+bool holdsBytes(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size > 0;
+}
+
+bool sameFile(const std::string& one, const std::string& other)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(one, other, error) && !error;
+}
+
+bool startsWithPngSignature(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, PNG_SIGNATURE.size()> start{};
+    if (!file.read(start.data(), static_cast<std::streamsize>(start.size())))
+        return false;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (static_cast<unsigned char>(start[i]) != PNG_SIGNATURE[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+void requirePictureTarget(const std::string& png, const std::vector<std::string>& inputs)
+{
+    for (const std::string& input : inputs)
+        if (sameFile(png, input))
+            throw OverwriteRefusal("refusing to write the picture over " + png + ": it is the file read (" + input +
+                                   "); name another file for --png");
+    if (holdsBytes(png) && !startsWithPngSignature(png))
+        throw OverwriteRefusal("refusing to write the picture over " + png +
+                               ": it exists and is not a PNG picture; name another file for --png");
+}
+
+void requireGameTarget(const std::string& out, const std::string& file)
+{
+    if (sameFile(out, file) || !holdsBytes(out))
+        return;
+    Civ2SavedGame game;
+    try {
+        loadGame(game, out);
+    } catch (const std::exception& error) {
+        throw OverwriteRefusal("refusing to write over " + out +
+                               ": it exists and civ2fert cannot read it as a game (" + error.what() +
+                               "); name another OUT or remove that file first");
+    }
+}

@@ -1,0 +1,31 @@
+// What civ2fert refuses to write over: a picture never replaces a file that
+// is not a picture, and a game never replaces a file that is not a game, so
+// that a slip on the command line cannot destroy a designer's work.
+#ifndef CIV2FERT_OVERWRITEGUARD_H
+#define CIV2FERT_OVERWRITEGUARD_H
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A file civ2fert will not write over; the message names it and says why.
+// civ2fert exits with EXIT_USAGE, without the usage text, and writes nothing.
+class OverwriteRefusal : public std::runtime_error {
+public:
+    explicit OverwriteRefusal(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Throws OverwriteRefusal when png is one of inputs (the same file under any
+// name, a link included), or an existing non-empty regular file that does
+// not start with the PNG signature. A missing png, an empty file, an existing
+// PNG and what is not a regular file (left for the writer to refuse) pass.
+// Reads at most the first 8 bytes of png; changes nothing.
+void requirePictureTarget(const std::string& png, const std::vector<std::string>& inputs);
+
+// Throws OverwriteRefusal when out is an existing non-empty regular file,
+// other than file itself, that civ2fert cannot read as a game (loadGame), the
+// message giving loadGame's reason. A missing out, out being file (in
+// place), an empty file and a game civ2fert reads pass. Changes nothing.
+void requireGameTarget(const std::string& out, const std::string& file);
+
+#endif
