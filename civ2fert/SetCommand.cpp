@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "FertilityMask.h"
 #include "LoadGame.h"
 #include "TileNames.h"
 #include "WriteFile.h"
@@ -155,7 +156,7 @@ void runSet(const SetOptions& options, std::ostream& out)
     loadGame(game, options.file);
     requireMap(game, options.file, options.mapIndex);
     Civ2Map& map = *game.getMap(options.mapIndex);
-    const std::vector<TileSpot> tiles = chooseTiles(map, options.selection);
+    const std::vector<TileSpot> tiles = chooseTiles(map, options.selection, forEachMaskedTile);
 
     long changed = 0;
     for (const TileSpot& tile : tiles) {

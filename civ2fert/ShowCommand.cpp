@@ -6,6 +6,7 @@
 
 #include "FertilitySummary.h"
 #include "LoadGame.h"
+#include "PicturePng.h"
 #include "WriteFile.h"
 #include "civ2sav.h"
 

@@ -1,9 +1,9 @@
 #include "TileSelection.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "CommandLine.h"
-#include "FertilityMask.h"
 #include "FertilitySummary.h"
 #include "civ2wholemap.h"
 
@@ -55,8 +55,10 @@ void requireOnMap(const Civ2Map& map, int x, int y)
                      ", y below " + std::to_string(map.getHeight()) + ")");
 }
 
-std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection)
+std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection, const MaskReader& readMask)
 {
+    if (!selection.masks.empty() && !readMask)
+        throw std::runtime_error("masks cannot be read here");
     for (const TileSpot& tile : selection.tiles)
         checkTile(map, tile);
     for (const TileArea& area : selection.areas)
@@ -66,7 +68,7 @@ std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selec
     for (const TileSpot& tile : selection.tiles)
         chosen(tile.x, tile.y) = true;
     for (const std::string& mask : selection.masks)
-        forEachMaskedTile(mask, map, selection.maskColour, [&](int x, int y) { chosen(x, y) = true; });
+        readMask(mask, map, selection.maskColour, [&](int x, int y) { chosen(x, y) = true; });
     Civ2WholeMap::forEachTile(map, [&](int x, int y) {
         for (const TileArea& area : selection.areas)
             if (inArea(area, x, y))

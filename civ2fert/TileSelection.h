@@ -2,6 +2,7 @@
 #ifndef CIV2FERT_TILESELECTION_H
 #define CIV2FERT_TILESELECTION_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,21 @@ struct TileSelection {
     bool empty() const { return tiles.empty() && areas.empty() && terrains.empty() && masks.empty(); }
 };
 
+// Calls choose(x, y) for every tile of map that the PNG picture maskFile
+// marks in colour (civ2fert's is forEachMaskedTile, FertilityMask.h, kept
+// out of this module so that choosing tiles needs no PNG code).
+using MaskReader = std::function<void(const std::string& maskFile, const Civ2Map& map, Rgb colour,
+                                      const std::function<void(int x, int y)>& choose)>;
+
 // The tiles of map that selection chooses, each once, row by row. A terrain
 // matches by the low four bits of the tile's code, as ToT's flagged codes
 // carry the terrain there. Throws UsageError naming a tile that is off map or
 // has x + y odd, or an area whose corners lie off map or that wraps (x0 > x1)
-// on a flat map; throws what forEachMaskedTile throws for a mask. Reads the
-// map only.
-std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection);
+// on a flat map; throws what readMask throws for a mask, and
+// std::runtime_error "masks cannot be read here" for a mask when readMask is
+// empty. Reads the map only.
+std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection,
+                                  const MaskReader& readMask = MaskReader());
 
 // "X,Y", as messages and listings name a tile.
 std::string tileName(int x, int y);
