@@ -66,36 +66,51 @@ std::string visibleReason(const std::string& file, bool ranOut)
            "file)";
 }
 
-bool endsWith(const std::string& text, const std::string& end)
+// The library's fixed message stays first; the reason civ2fert sees, when
+// it sees one, follows it. Called only while error is being handled.
+[[noreturn]] void rethrowWithReason(const std::runtime_error& error, const std::string& reason)
 {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    if (reason.empty())
+        throw;
+    throw std::runtime_error(std::string(error.what()) + " (" + reason + ")");
+}
+
+// What civ2fert reads beyond every load: version 51, and the bytes after a
+// map-only file's terrain block, so that a save writes them back.
+Civ2SavedGame::LoadOptions civ2fertLoadOptions()
+{
+    Civ2SavedGame::LoadOptions options;
+    options.acceptVersion51 = true;
+    options.keepBytesAfterTerrain = true;
+    return options;
+}
+
+// Runs load, telling its failures in a designer's terms.
+template <typename Load> void loadTelling(const std::string& file, Load load)
+{
+    try {
+        load();
+    } catch (const Civ2Failure& failure) {
+        if (failure.kind() == Civ2Failure::Kind::CANNOT_OPEN)
+            throw std::runtime_error("cannot read " + file + ": " + SystemReason::of(failure));
+        if (failure.kind() == Civ2Failure::Kind::UNKNOWN_VERSION)
+            throw std::runtime_error(failure.what() + std::string(READABLE_VERSIONS_HINT));
+        rethrowWithReason(failure, visibleReason(file, failure.kind() == Civ2Failure::Kind::ENDS_EARLY));
+    } catch (const std::runtime_error& error) {
+        rethrowWithReason(error, visibleReason(file, false));
+    }
 }
 
 } // namespace
 
 void loadGame(Civ2SavedGame& game, const std::string& file)
 {
-    Civ2SavedGame::LoadOptions options;
-    options.acceptVersion51 = true;
-    options.keepBytesAfterTerrain = true;
-    try {
-        game.load(file, options);
-    } catch (const Civ2Failure& failure) {
-        if (failure.kind() == Civ2Failure::Kind::CANNOT_OPEN)
-            throw std::runtime_error("cannot read " + file + ": " + SystemReason::of(failure));
-        if (failure.kind() == Civ2Failure::Kind::UNKNOWN_VERSION)
-            throw std::runtime_error(failure.what() + std::string(READABLE_VERSIONS_HINT));
-        throw;
-    } catch (const std::runtime_error& error) {
-        // The library's fixed message stays first; the reason follows it.
-        const std::string message = error.what();
-        const bool ranOut = endsWith(message, "Read error.") || endsWith(message, "Read Error.");
-        const std::string reason =
-            ranOut || endsWith(message, "out of bounds.") ? visibleReason(file, ranOut) : "";
-        if (reason.empty())
-            throw;
-        throw std::runtime_error(std::string(error.what()) + " (" + reason + ")");
-    }
+    loadTelling(file, [&] { game.load(file, civ2fertLoadOptions()); });
+}
+
+void loadGameFrom(Civ2SavedGame& game, std::istream& in, const std::string& file)
+{
+    loadTelling(file, [&] { game.loadFrom(in, file, civ2fertLoadOptions()); });
 }
 
 void requireMap(const Civ2SavedGame& game, const std::string& file, int mapIndex)

@@ -2,6 +2,7 @@
 #ifndef CIV2FERT_LOADGAME_H
 #define CIV2FERT_LOADGAME_H
 
+#include <istream>
 #include <string>
 
 #include "civ2sav.h"
@@ -18,6 +19,13 @@
 // its header says.
 // A failure leaves game fit only to be loaded again.
 void loadGame(Civ2SavedGame& game, const std::string& file);
+
+// Reads the whole of in as loadGame reads the file named file (which only
+// names the game in messages and tells a map-only .mp file by its ending):
+// the same versions, the same kept bytes, the same messages and hint. Fails
+// as Civ2SavedGame::loadFrom does otherwise; a failure leaves game fit only
+// to be loaded again.
+void loadGameFrom(Civ2SavedGame& game, std::istream& in, const std::string& file);
 
 // Throws std::runtime_error unless game, read from file, has a map
 // mapIndex: "FILE has maps 0 to 1; there is no map 2" (or "FILE has only

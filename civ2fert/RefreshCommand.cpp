@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "FertilityMask.h"
 #include "LoadGame.h"
 #include "OverwriteGuard.h"
 #include "TileSelection.h"
@@ -76,8 +77,8 @@ TileChooser chooserFor(const RefreshOptions& options, const Civ2Map& map, int ma
 {
     if (options.selection.empty())
         return TileChooser();
-    const std::vector<TileSpot> tiles = chooseTiles(map, options.selection);
-    requireChosen(tiles, options.file, mapIndex, map, options.selection);
+    const std::vector<TileSpot> tiles = chooseTiles(map, options.selection, forEachMaskedTile);
+    requireChosen(tiles, options.file, mapIndex, map, options.selection, forEachMaskedTile);
     auto chosen = std::make_shared<Civ2WholeMap::TileTable<bool>>(map, false);
     for (const TileSpot& tile : tiles)
         (*chosen)(tile.x, tile.y) = true;

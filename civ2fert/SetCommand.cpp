@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "FertilityMask.h"
 #include "LoadGame.h"
 #include "OverwriteGuard.h"
 #include "TileNames.h"
@@ -74,8 +75,8 @@ void runSet(const SetOptions& options, std::ostream& out)
     loadGame(game, options.file);
     requireMap(game, options.file, options.mapIndex);
     Civ2Map& map = *game.getMap(options.mapIndex);
-    const std::vector<TileSpot> tiles = chooseTiles(map, options.selection);
-    requireChosen(tiles, options.file, options.mapIndex, map, options.selection);
+    const std::vector<TileSpot> tiles = chooseTiles(map, options.selection, forEachMaskedTile);
+    requireChosen(tiles, options.file, options.mapIndex, map, options.selection, forEachMaskedTile);
 
     long changed = 0;
     for (const TileSpot& tile : tiles) {

@@ -7,6 +7,7 @@
 #include "FertilitySummary.h"
 #include "LoadGame.h"
 #include "OverwriteGuard.h"
+#include "PicturePng.h"
 #include "WriteFile.h"
 #include "civ2sav.h"
 

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "CommandLine.h"
-#include "FertilityMask.h"
 #include "FertilitySummary.h"
 #include "TileNames.h"
 #include "civ2wholemap.h"
@@ -134,11 +133,11 @@ std::string hexColour(Rgb colour)
 
 // Why mask chose no tile: how many of its pixels have the colour, and the
 // nearest colour it uses when that is close.
-std::string maskReason(const std::string& mask, const Civ2Map& map, Rgb colour)
+std::string maskReason(const std::string& mask, const Civ2Map& map, Rgb colour, const MaskReader& readMask)
 {
     MaskStatistics statistics;
     bool anyTile = false;
-    forEachMaskedTile(mask, map, colour, [&](int, int) { anyTile = true; }, &statistics);
+    readMask(mask, map, colour, [&](int, int) { anyTile = true; }, &statistics);
     std::string reason = "mask " + mask + " has " + std::to_string(statistics.colourPixels) + " pixels of #" +
                          hexColour(colour);
     if (anyTile)
@@ -211,15 +210,16 @@ TileSelection parseSelection(const Arguments& args)
 }
 
 void requireChosen(const std::vector<TileSpot>& chosen, const std::string& file, int mapIndex,
-                   const Civ2Map& map, const TileSelection& selection)
+                   const Civ2Map& map, const TileSelection& selection, const MaskReader& readMask)
 {
     if (!chosen.empty())
         return;
     std::string message = file + ": WHERE chose no tile of map " + std::to_string(mapIndex) +
                           ", so nothing was written";
     std::vector<std::string> reasons;
-    for (const std::string& mask : selection.masks)
-        reasons.push_back(maskReason(mask, map, selection.maskColour));
+    if (readMask)
+        for (const std::string& mask : selection.masks)
+            reasons.push_back(maskReason(mask, map, selection.maskColour, readMask));
     const int kinds = !selection.tiles.empty() + !selection.areas.empty() + !selection.terrains.empty() +
                       !selection.masks.empty();
     if (kinds > 1)
@@ -243,8 +243,10 @@ void requireOnMap(const Civ2Map& map, int x, int y)
                      ", y below " + std::to_string(map.getHeight()) + ")");
 }
 
-std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection)
+std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection, const MaskReader& readMask)
 {
+    if (!selection.masks.empty() && !readMask)
+        throw std::runtime_error("masks cannot be read here");
     for (const TileSpot& tile : selection.tiles)
         checkTile(map, tile);
     for (const TileArea& area : selection.areas)
@@ -254,7 +256,7 @@ std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selec
     for (const TileSpot& tile : selection.tiles)
         kinds.byTile(tile.x, tile.y) = true;
     for (const std::string& mask : selection.masks)
-        forEachMaskedTile(mask, map, selection.maskColour, [&](int x, int y) { kinds.byMask(x, y) = true; });
+        readMask(mask, map, selection.maskColour, [&](int x, int y) { kinds.byMask(x, y) = true; }, nullptr);
     const auto chosen = [&](int x, int y) {
         if (!selection.tiles.empty() && !kinds.byTile(x, y))
             return false;

@@ -4,12 +4,14 @@
 #ifndef CIV2FERT_TILESELECTION_H
 #define CIV2FERT_TILESELECTION_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 
 #include "FertilityColours.h"
+#include "FertilityMask.h"
 #include "civ2map.h"
 
 // One tile in game coordinates.
@@ -55,13 +57,22 @@ extern const char* const WHERE_HELP;
 // --mask. An empty selection means no WHERE was given.
 TileSelection parseSelection(const Arguments& args);
 
+// Calls choose(x, y) for every tile of map that the PNG picture maskFile
+// marks in colour, filling statistics when it is not null; civ2fert's is
+// forEachMaskedTile (FertilityMask.h), passed in so that choosing tiles needs
+// no PNG code where no mask can be read (the browser page).
+using MaskReader = std::function<void(const std::string& maskFile, const Civ2Map& map, Rgb colour,
+                                      const std::function<void(int x, int y)>& choose, MaskStatistics* statistics)>;
+
 // The tiles of map that selection chooses, each once, row by row. A terrain
 // matches by the low four bits of the tile's code, as ToT's flagged codes
 // carry the terrain there. Throws UsageError naming a tile that is off map or
 // has x + y odd, or an area whose corners lie off map or that wraps (x0 > x1)
-// on a flat map; throws what forEachMaskedTile throws for a mask. Reads the
+// on a flat map; throws what readMask throws for a mask, and std::runtime_error "masks
+// cannot be read here" for a mask when readMask is empty. Reads the
 // map only.
-std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection);
+std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection,
+                                  const MaskReader& readMask = MaskReader());
 
 // Throws std::runtime_error "FILE: WHERE chose no tile of map N, so nothing
 // would change; ..." when chosen is empty, saying why where civ2fert can see
@@ -69,7 +80,7 @@ std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selec
 // none do, the colour nearest it that the mask uses (see MASK_NEAR_COLOUR).
 // Reads the masks again only when chosen is empty.
 void requireChosen(const std::vector<TileSpot>& chosen, const std::string& file, int mapIndex,
-                   const Civ2Map& map, const TileSelection& selection);
+                   const Civ2Map& map, const TileSelection& selection, const MaskReader& readMask = MaskReader());
 
 // "X,Y", as messages and listings name a tile.
 std::string tileName(int x, int y);

@@ -21,6 +21,7 @@ namespace {
     case Civ2Failure::Kind::CANNOT_WRITE:
         throw std::runtime_error("cannot write " + target + ": " + SystemReason::of(failure));
     case Civ2Failure::Kind::UNKNOWN_VERSION:
+    case Civ2Failure::Kind::ENDS_EARLY:
         break;
     }
     throw; // called only while failure is being handled

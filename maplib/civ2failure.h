@@ -1,6 +1,7 @@
 // Failures of the library that a caller may need to tell apart, and act on,
 // without reading their text: a file that cannot be opened, written or
-// replaced, or a saved game of a version the library does not read. Each is
+// replaced, a saved game of a version the library does not read, or a
+// file that ends early. Each is
 // a std::runtime_error with exactly the message the library always gives for
 // it, so a caller that only reports what() sees no difference; a caller that
 // handles the failure reads kind() and, for a failure of the system,
@@ -25,6 +26,11 @@ public:
         NOT_REGULAR_FILE,
         // A saved game of a version that the load was not asked to read.
         UNKNOWN_VERSION,
+        // The file ends before a record or block that its version, header
+        // or map dimensions promise ("Read error.", "Read Error.", "Error
+        // reading pre-Map data from file.", "Error reading post-Map data
+        // from file.").
+        ENDS_EARLY,
     };
 
     // systemError is the system's own report of the call that failed, or an

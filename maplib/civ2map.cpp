@@ -289,7 +289,7 @@ void Civ2Map::loadCivViewMap(std::istream& in)
     std::streamsize size = static_cast<std::streamsize>(NUM_CIV_VIEWS) * area;
     in.read(reinterpret_cast<char*>(civ_view_map.get()), size);
     if (in.gcount() != size)
-        throw std::runtime_error("Read Error.");
+        throw Civ2Failure(Civ2Failure::Kind::ENDS_EARLY, "Read Error.");
     MorvelUtil::LogOutput::log(DEBUG) << "Read civ view map." << std::endl;
 }
 
@@ -298,7 +298,7 @@ void Civ2Map::loadTerrainMap(std::istream& in)
     std::streamsize size = static_cast<std::streamsize>(CELL_SIZE) * area;
     in.read(reinterpret_cast<char*>(terrain_map.get()), size);
     if (in.gcount() != size)
-        throw std::runtime_error("Read Error.");
+        throw Civ2Failure(Civ2Failure::Kind::ENDS_EARLY, "Read Error.");
     MorvelUtil::LogOutput::log(DEBUG) << "Read terrain map" << std::endl;
 }
 

@@ -221,7 +221,8 @@ public:
     // saved game calls load and save, which move both; the four block steps
     // are public as listed operations of the class. Each block is one stream
     // call and one debug log line; the stream is left where the block ends.
-    // Throw "Read Error." when the stream ends early, the array then holding
+    // Throw "Read Error." (Civ2Failure::Kind::ENDS_EARLY, civ2failure.h)
+    // when the stream ends early, the array then holding
     // the bytes that arrived; loadCivViewMap alone throws "Cannot load civ
     // view map because it is not allowed." on a map without views.
     void load(std::istream& in);

@@ -55,6 +55,12 @@ bool readWhole(std::istream& in, void* destination, std::streamsize size)
     throw std::runtime_error(message);
 }
 
+// The file ends before what its layout promises.
+[[noreturn]] void failEndsEarly(const std::string& message)
+{
+    throw Civ2Failure(Civ2Failure::Kind::ENDS_EARLY, message);
+}
+
 // The error of the C library or stream call that failed last.
 std::error_code lastCError()
 {
@@ -160,7 +166,7 @@ void Civ2SavedGame::loadOpenedFile(std::istream& in, const LoadOptions& options)
             num_secondary_maps = 0;
         pre_map_size = readDataBlock(in, pre_map_data, 0, map_header_offset);
         if (pre_map_size == -1 || in.fail())
-            fail("Error reading pre-Map data from file.");
+            failEndsEarly("Error reading pre-Map data from file.");
     }
 
     loadMapHeader(in);
@@ -187,12 +193,12 @@ void Civ2SavedGame::loadOpenedFile(std::istream& in, const LoadOptions& options)
     if (!map_only) {
         post_map_size = readToEnd(in, post_map_data);
         if (post_map_size == -1)
-            fail("Error reading post-Map data from file.");
+            failEndsEarly("Error reading post-Map data from file.");
     } else if (options.keepBytesAfterTerrain) {
         after_terrain_size = readToEnd(in, after_terrain_data);
         if (after_terrain_size == -1) {
             after_terrain_size = 0;
-            fail("Error reading post-Map data from file.");
+            failEndsEarly("Error reading post-Map data from file.");
         }
     }
 }
@@ -209,9 +215,9 @@ void Civ2SavedGame::loadMapHeaderOffset(std::istream& in)
 {
     in.seekg(VERSION_OFFSET);
     if (in.fail())
-        fail("Read error.");
+        failEndsEarly("Read error.");
     if (!readWhole(in, &version, sizeof(version)))
-        fail("Read error.");
+        failEndsEarly("Read error.");
 
     std::int32_t transportersOffset = 0;
     switch (version) {
@@ -241,10 +247,10 @@ void Civ2SavedGame::loadMapHeaderOffset(std::istream& in)
 
     in.seekg(transportersOffset);
     if (in.fail())
-        fail("Read error.");
+        failEndsEarly("Read error.");
     std::uint32_t transporterCount = 0;
     if (!readWhole(in, &transporterCount, TRANSPORTER_COUNT_SIZE))
-        fail("Read error.");
+        failEndsEarly("Read error.");
     // The count is untrusted: computed wide, a header position past what a
     // 32-bit offset holds is kept at the largest one, which no file reaches,
     // so reading the pre-map block fails on the file's size.
@@ -259,13 +265,13 @@ void Civ2SavedGame::loadMapHeader(std::istream& in)
     if (header.isNull())
         fail("Insufficient Memory.");
     if (!readWhole(in, header.get(), sizeof(MapHeader)))
-        fail("Read error.");
+        failEndsEarly("Read error.");
     map_header = header.releaseControl();
 
     if (supportsMultiMaps()) {
         unsigned short secondaryMaps = 0;
         if (!readWhole(in, &secondaryMaps, sizeof(secondaryMaps)))
-            fail("Read error.");
+            failEndsEarly("Read error.");
         num_secondary_maps = secondaryMaps;
     }
 
@@ -287,7 +293,7 @@ void Civ2SavedGame::loadStartPositions(std::istream& in)
     if (positions.isNull())
         fail("Insufficient Memory.");
     if (!readWhole(in, positions.get(), sizeof(StartPositions)))
-        fail("Read error.");
+        failEndsEarly("Read error.");
     start_positions = positions.releaseControl();
     MorvelUtil::LogOutput::log(DEBUG) << "Loaded start positions." << std::endl;
 }
@@ -296,7 +302,7 @@ unsigned short Civ2SavedGame::loadMapSpecificSeed(std::istream& in)
 {
     unsigned short seed = 0;
     if (!readWhole(in, &seed, sizeof(seed)))
-        fail("Read error.");
+        failEndsEarly("Read error.");
     return seed;
 }
 

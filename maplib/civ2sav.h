@@ -94,7 +94,9 @@ public:
     //   start positions or seed), "Error reading pre-Map data from file." (the
     //   file ends before the map header), "Error reading post-Map data from
     //   file.", "Error accessing file", "Insufficient Memory.", or a map's own
-    //   message ("Read Error." for a short map block).
+    //   message ("Read Error." for a short map block). Those that say the
+    //   file ends early ("Read error.", "Read Error.", and the pre-Map and
+    //   post-Map read errors) are Civ2Failure::Kind::ENDS_EARLY.
     // A failed load leaves the object partly replaced, fit only to be loaded
     // again or destroyed. The file is closed on every path. The same as
     // opening the file and calling loadFrom.

@@ -3,8 +3,10 @@
 # MinGW-w64) and packs build/windows/civ2maps-VERSION-win64.zip: ombrel.exe,
 # tillany.exe and civ2fert.exe, the README, licence and changelog as .txt
 # files with Windows line ends, the pictures README.txt shows in docs\,
-# the example files in examples\, and with
-# --page FILE the browser page as civ2maps.html. Prints the zip's path.
+# the example files in examples\, and the browser page as civ2maps.html:
+# FILE of --page FILE, or else the web preset's page, built here when
+# emscripten (emcc) is installed. Without either the zip has no page, and a
+# warning says so. Prints the zip's path.
 # Run the tests first with `cmake --workflow --preset windows`
 # (scripts/test.sh runs it); scripts/release.sh calls this script.
 #
@@ -20,6 +22,14 @@ if [ $# -gt 0 ]; then
 fi
 cd "$(dirname "$0")/.."
 build=build/windows
+
+if [ -z "$page" ] && command -v emcc >/dev/null 2>&1; then
+    cmake --preset web >/dev/null
+    cmake --build --preset web --target civ2maps_page >/dev/null
+    page=$(realpath build/web/web/civ2maps.html)
+elif [ -z "$page" ]; then
+    echo "$0: emscripten (emcc) is not installed: the zip has no civ2maps.html" >&2
+fi
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target ombrel tillany civ2fert >/dev/null

@@ -1,15 +1,15 @@
 #include "WebGame.h"
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "AnalyzeCommand.h"
 #include "CommandLine.h"
 #include "FertilitySummary.h"
 #include "LoadGame.h"
 #include "TileCommand.h"
+#include "civ2wholemap.h"
 
 namespace {
 
@@ -17,35 +17,35 @@ namespace {
 // file by it, and names the file by it in its messages.
 std::string baseName(const std::string& fileName)
 {
-    const std::string::size_type slash = fileName.find_last_of('/');
+    const std::string::size_type slash = fileName.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
         throw std::runtime_error("cannot read a file without a name");
     return name;
 }
 
-// Until the library reads a game from a stream, the bytes pass through a
-// file of the same name in the working folder (memory, in the browser),
-// removed again whatever the load did.
-class StagedFile {
+// Receives a picture's rows into the page's RGBA buffer.
+class RgbaSink : public RgbRowSink {
 public:
-    StagedFile(const std::string& name, const std::string& bytes) : name(name)
+    RgbaSink(long width, std::vector<unsigned char>& rgba) : pixelsPerRow(width), out(rgba.data()) {}
+    void takeRow(const unsigned char* rgb) override
     {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(name.c_str());
-            throw std::runtime_error("cannot read " + name + ": out of memory");
+        for (long pixel = 0; pixel < pixelsPerRow; ++pixel, rgb += 3) {
+            *out++ = rgb[0];
+            *out++ = rgb[1];
+            *out++ = rgb[2];
+            *out++ = 255;
         }
     }
-    ~StagedFile() { std::remove(name.c_str()); }
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
 
 private:
-    std::string name;
+    long pixelsPerRow;
+    unsigned char* out;
 };
+
+// The fertility values a tile stores: a nibble, as civ2fert set takes them.
+const int MIN_FERTILITY = 0;
+const int MAX_FERTILITY = 15;
 
 } // namespace
 
@@ -53,12 +53,12 @@ void WebGame::open(const std::string& requestedName, const std::string& bytes)
 {
     const std::string name = baseName(requestedName);
     auto loaded = std::make_unique<Civ2SavedGame>();
-    {
-        const StagedFile staged(name, bytes);
-        loadGame(*loaded, name);
-    }
+    std::istringstream in(bytes);
+    loadGameFrom(*loaded, in, name);
     game = std::move(loaded);
     fileName = name;
+    done.clear();
+    undone.clear();
 }
 
 Civ2SavedGame& WebGame::openGame() const
@@ -115,7 +115,11 @@ WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outli
         stale = std::make_unique<StaleTiles>(map);
         outlined = [&](int x, int y) { return stale->contains(x, y); };
     }
-    const FertilityPicture picture(map, scale, outlined, style);
+    PictureOptions options;
+    options.scale = scale;
+    options.style = style;
+    options.outlineMeaning = outlineStale ? OutlineMeaning::STALE : OutlineMeaning::DIFFERS;
+    const FertilityPicture picture(map, options, outlined);
 
     WebPicture drawn;
     drawn.width = picture.pixelWidth();
@@ -123,18 +127,9 @@ WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outli
     if (drawn.width > MAX_PAGE_PIXELS / drawn.height)
         throw std::runtime_error("Picture of " + std::to_string(drawn.width) + " x " + std::to_string(drawn.height) +
                                  " pixels is too large for the page; choose a smaller scale.");
-    std::vector<unsigned char> row(static_cast<std::size_t>(drawn.width) * 3);
     drawn.rgba.resize(static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 4);
-    unsigned char* out = drawn.rgba.data();
-    for (long py = 0; py < drawn.height; ++py) {
-        picture.renderRow(py, row.data());
-        for (std::size_t rgb = 0; rgb < row.size(); rgb += 3) {
-            *out++ = row[rgb];
-            *out++ = row[rgb + 1];
-            *out++ = row[rgb + 2];
-            *out++ = 255;
-        }
-    }
+    RgbaSink sink(drawn.width, drawn.rgba);
+    picture.draw(sink);
     return drawn;
 }
 
@@ -148,7 +143,12 @@ WebTilePosition WebGame::tileAt(int mapIndex, int scale, long px, long py) const
     // Tile (x, y) covers columns x and x + 1 of row y, and x + y is even.
     const long column = px / scale;
     const long row = py / scale;
-    const long x = (column + row) % 2 == 0 ? column : column - 1;
+    long x = (column + row) % 2 == 0 ? column : column - 1;
+    // Column 0 of an odd row is the right half of the row's last tile where
+    // that tile crosses a round map's seam (FertilityPicture draws it there).
+    const long lastX = map.getWidth() - 1;
+    if (x < 0 && !map.isFlat() && (lastX + row) % 2 == 0)
+        x = lastX;
     if (row >= map.getHeight() || x < 0 || x >= map.getWidth())
         return position;
     position.onMap = true;
@@ -161,16 +161,100 @@ std::string WebGame::tile(int mapIndex, int x, int y) const
 {
     Civ2SavedGame& opened = openGame();
     requireMap(opened, fileName, mapIndex);
-    std::ostringstream text;
-    printTile(text, opened, mapIndex, x, y);
-    return text.str();
+    return tileReport(opened, mapIndex, x, y);
 }
 
 std::string WebGame::analysis(int mapIndex) const
 {
     Civ2SavedGame& opened = openGame();
     requireMap(opened, fileName, mapIndex);
-    std::ostringstream text;
-    printAnalysis(text, fileName, opened, mapIndex);
-    return text.str();
+    return analysisReport(fileName, opened, mapIndex);
+}
+
+WebEditResult WebGame::set(int mapIndex, int value, const TileSelection& selection)
+{
+    Civ2Map& map = mapOf(mapIndex);
+    if (value < MIN_FERTILITY || value > MAX_FERTILITY)
+        throw std::runtime_error("fertility " + std::to_string(value) + " is not between " +
+                                 std::to_string(MIN_FERTILITY) + " and " + std::to_string(MAX_FERTILITY));
+    const std::vector<TileSpot> tiles = chooseTiles(map, selection);
+
+    std::vector<TileChange> changes;
+    for (const TileSpot& tile : tiles) {
+        const int before = map.getFertility(tile.x, tile.y);
+        if (before != value)
+            changes.push_back(TileChange{tile.x, tile.y, before, value});
+    }
+    for (const TileChange& change : changes)
+        map.setFertility(change.x, change.y, static_cast<unsigned char>(change.after));
+
+    WebEditResult result;
+    result.chosen = static_cast<long>(tiles.size());
+    result.changed = static_cast<long>(changes.size());
+    record(mapIndex, std::move(changes));
+    return result;
+}
+
+WebEditResult WebGame::refresh(int mapIndex, const TileSelection& selection)
+{
+    Civ2Map& map = mapOf(mapIndex);
+    MapRefresh refreshed;
+    WebEditResult result;
+    if (selection.empty()) {
+        refreshed = refreshMap(map, mapIndex, FertilityModel::GAME);
+        result.chosen = refreshed.tiles;
+    } else {
+        const std::vector<TileSpot> chosenTiles = chooseTiles(map, selection);
+        Civ2WholeMap::TileTable<bool> chosen(map, false);
+        for (const TileSpot& tile : chosenTiles)
+            chosen(tile.x, tile.y) = true;
+        refreshed = refreshMap(map, mapIndex, FertilityModel::GAME, [&](int x, int y) { return chosen(x, y); });
+        result.chosen = static_cast<long>(chosenTiles.size());
+    }
+    result.changed = refreshed.changed;
+    record(mapIndex, std::move(refreshed.changes));
+    return result;
+}
+
+void WebGame::record(int mapIndex, std::vector<TileChange> changes)
+{
+    if (changes.empty())
+        return; // nothing to take back, and what was undone can still be redone
+    undone.clear();
+    if (done.size() == MAX_UNDO_EDITS)
+        done.erase(done.begin());
+    done.push_back(Edit{mapIndex, std::move(changes)});
+}
+
+int WebGame::undo()
+{
+    if (done.empty())
+        return -1;
+    Edit edit = std::move(done.back());
+    done.pop_back();
+    Civ2Map& map = mapOf(edit.mapIndex);
+    for (const TileChange& change : edit.changes)
+        map.setFertility(change.x, change.y, static_cast<unsigned char>(change.before));
+    undone.push_back(std::move(edit));
+    return undone.back().mapIndex;
+}
+
+int WebGame::redo()
+{
+    if (undone.empty())
+        return -1;
+    Edit edit = std::move(undone.back());
+    undone.pop_back();
+    Civ2Map& map = mapOf(edit.mapIndex);
+    for (const TileChange& change : edit.changes)
+        map.setFertility(change.x, change.y, static_cast<unsigned char>(change.after));
+    done.push_back(std::move(edit));
+    return done.back().mapIndex;
+}
+
+std::string WebGame::saved() const
+{
+    std::ostringstream out;
+    openGame().saveTo(out, fileName);
+    return out.str();
 }

@@ -1,16 +1,20 @@
 // The game the page works on: one file opened from the bytes the browser
-// read, and what the page asks of it (its maps, a map's picture, a tile, the
-// analysis), each answered by civ2fert's own code so that the page shows
-// exactly what the programs show. Holds no browser code: the bindings in
-// WebBindings.cpp turn its answers into JavaScript values.
+// read, what the page asks of it (its maps, a map's picture, a tile, the
+// analysis), the designer's edits with their undo and redo, and the bytes to
+// download, each done by civ2fert's own code so that the page shows and
+// writes exactly what the programs do. Holds no browser code: the bindings
+// in WebBindings.cpp turn its answers into JavaScript values.
 #ifndef CIV2MAPS_WEB_WEBGAME_H
 #define CIV2MAPS_WEB_WEBGAME_H
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FertilityPicture.h"
+#include "FertilityRefresh.h"
+#include "TileSelection.h"
 #include "civ2sav.h"
 
 // What the page lists about one map of the open file.
@@ -36,18 +40,29 @@ struct WebTilePosition {
     int y = 0;
 };
 
+// What one edit did: the tiles it chose and how many of them now store
+// another value.
+struct WebEditResult {
+    long chosen = 0;
+    long changed = 0;
+};
+
 class WebGame {
 public:
     // Pictures are refused beyond this many pixels (a browser's canvas holds
     // no more than about this many, and the page keeps one picture at a time).
     static const long MAX_PAGE_PIXELS = 64L * 1024 * 1024;
+    // Undo reaches back this many edits; older ones are forgotten, so that
+    // the history stays within a bounded multiple of the file's map area.
+    static const std::size_t MAX_UNDO_EDITS = 50;
 
     // Opens the game held in bytes as civ2fert opens the file named
     // fileName (version 51 included; a name ending in .mp reads a map-only
-    // file). Only the last part of fileName after a '/' is kept, and it names
-    // the file in the library's messages. Throws std::runtime_error with the
-    // library's message when the bytes are not a game it reads; the game
-    // open before stays open then, unchanged.
+    // file), through loadGameFrom. Only the last part of fileName after a
+    // '/' or '\' is kept, and it names the file in the library's messages.
+    // Throws std::runtime_error with the library's message when the bytes
+    // are not a game it reads; the game open before stays open then,
+    // unchanged, with its history.
     void open(const std::string& fileName, const std::string& bytes);
 
     bool isOpen() const { return game != nullptr; }
@@ -83,13 +98,51 @@ public:
     // as civ2fert analyze does.
     std::string analysis(int mapIndex) const;
 
+    // Stores fertility value on the tiles of map mapIndex that selection
+    // chooses (chooseTiles, as civ2fert set does; no masks), as one edit
+    // that undo takes back whole. Throws std::runtime_error: no game open,
+    // the map not in the file, value outside 0 to 15, or chooseTiles's
+    // refusal; nothing changes then.
+    WebEditResult set(int mapIndex, int value, const TileSelection& selection);
+
+    // Refreshes map mapIndex by the game's rule (civ2fert refresh) on the
+    // tiles selection chooses, or on the whole map when it is empty, as one
+    // edit: each chosen tile stores what a refresh of the whole map gives
+    // it. Throws std::runtime_error: no game open, the map not in the file,
+    // chooseTiles's refusal, or the library's (no terrain rules for a map
+    // above 3); nothing changes then.
+    WebEditResult refresh(int mapIndex, const TileSelection& selection);
+
+    // Takes back the latest edit not taken back, or puts back the latest
+    // edit taken back since the last new edit. Answers the map the edit
+    // changed, or -1 when there is none to undo or redo (nothing changes).
+    int undo();
+    int redo();
+    bool canUndo() const { return !done.empty(); }
+    bool canRedo() const { return !undone.empty(); }
+
+    // The bytes civ2fert set or refresh writes for the open game as edited,
+    // under its own name (Civ2SavedGame::saveTo). Throws std::runtime_error:
+    // no game open, or saveTo's message. Changes nothing.
+    std::string saved() const;
+
 private:
+    // One edit: the tiles of one map it changed, with what they stored
+    // before and after.
+    struct Edit {
+        int mapIndex = 0;
+        std::vector<TileChange> changes;
+    };
+
     Civ2SavedGame& openGame() const;
     Civ2Map& mapOf(int mapIndex) const;
     static void checkScale(int scale);
+    void record(int mapIndex, std::vector<TileChange> changes);
 
     std::unique_ptr<Civ2SavedGame> game;
     std::string fileName;
+    std::vector<Edit> done;    // oldest first
+    std::vector<Edit> undone;  // the latest taken back last
 };
 
 #endif

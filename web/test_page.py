@@ -2,7 +2,10 @@
 against the native civ2fert: every example file opens through the file input
 and is drawn with the same pixels as `civ2fert show --png`, a tile's panel
 holds what `civ2fert tile` prints, and a truncated file shows the library's
-message while the page goes on working.
+message while the page goes on working; edits made with the brush, the
+rectangle, the terrain tool and refresh download as the same bytes that
+`civ2fert set` and `civ2fert refresh` write, and undo and redo take them
+back and put them back.
 
 Run by CTest in the web build:
   test_page.py --page civ2maps.html --civ2fert CIV2FERT --examples DIR
@@ -17,6 +20,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zlib
 
@@ -94,7 +98,8 @@ return [canvas.width, canvas.height, btoa(text)];
 """
 
 
-class PageTest(unittest.TestCase):
+class BrowserTest(unittest.TestCase):
+    """Headless Chromium with the page open, and what the tests do with it."""
     @classmethod
     def setUpClass(cls):
         if not os.path.exists(ARGS.civ2fert):
@@ -107,7 +112,12 @@ class PageTest(unittest.TestCase):
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
                      "--window-size=1400,1000", "--user-data-dir=" + os.path.join(cls.work, "profile")):
             options.add_argument(flag)
+        cls.downloads = os.path.join(cls.work, "downloads")
+        os.makedirs(cls.downloads)
+        options.add_experimental_option("prefs", {"download.default_directory": cls.downloads,
+                                                  "download.prompt_for_download": False})
         cls.driver = webdriver.Chrome(service=Service(ARGS.chromedriver), options=options)
+        cls.driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": cls.downloads})
         cls.driver.get("file://" + os.path.abspath(ARGS.page))
         WebDriverWait(cls.driver, WAIT_SECONDS).until(
             lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true")
@@ -160,6 +170,12 @@ class PageTest(unittest.TestCase):
         if drawn[2] != expected[2]:
             first = next(i for i in range(len(drawn[2])) if drawn[2][i] != expected[2][i]) // 3
             self.fail("%s: pixel (%d, %d) differs" % (label, first % drawn[0], first // drawn[0]))
+
+
+
+class PageTest(BrowserTest):
+    """Opening, drawing and inspecting files against civ2fert show, tile and
+    analyze."""
 
     def test_every_example_draws_as_civ2fert_show(self):
         examples = sorted(f for f in os.listdir(ARGS.examples) if f.endswith((".sav", ".mp")))
@@ -234,6 +250,136 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.element("message").is_displayed())
         self.choose()
         self.assert_same_picture("world-tot11.sav", 0, "fertility", 4, False)
+
+
+
+class EditTest(BrowserTest):
+    """Edits in the page against civ2fert set and refresh on world-fw.sav."""
+
+    NAME = "world-fw.sav"
+    SCALE = 5
+
+    def setUp(self):
+        self.open_file(os.path.join(ARGS.examples, self.NAME))
+        self.choose(scale=self.SCALE)
+        self.press_tools_off()
+
+    def press_tools_off(self):
+        for tool in ("tool-brush", "tool-rectangle"):
+            if self.element(tool).get_attribute("aria-pressed") == "true":
+                self.element(tool).click()
+
+    def set_inputs(self, action="set", value=None):
+        self.driver.execute_script(
+            "document.getElementById('edit-action').value = arguments[0];"
+            "if (arguments[1] !== null) document.getElementById('fertility-value').value = arguments[1];",
+            action, None if value is None else str(value))
+
+    def edits(self):
+        return int(self.driver.find_element(By.TAG_NAME, "body").get_attribute("data-edits") or 0)
+
+    def after_edit(self, act):
+        before = self.edits()
+        act()
+        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: self.edits() > before)
+        self.assertFalse(self.element("message").is_displayed(), self.element("message").text)
+
+    def offset_of(self, x, y):
+        """The offset from the picture's centre to the middle of tile (x, y)."""
+        picture = self.element("picture")
+        return ((x + 1) * self.SCALE - picture.size["width"] // 2,
+                y * self.SCALE + self.SCALE // 2 - picture.size["height"] // 2)
+
+    def drag(self, tool, tiles):
+        """Presses tool and drags over tiles, one mouse move to each."""
+        self.element(tool).click()
+        picture = self.element("picture")
+        chain = ActionChains(self.driver, duration=0)
+        chain.move_to_element_with_offset(picture, *self.offset_of(*tiles[0])).click_and_hold()
+        for tile in tiles[1:]:
+            chain.move_to_element_with_offset(picture, *self.offset_of(*tile))
+        self.after_edit(lambda: chain.release().perform())
+        self.element(tool).click()
+
+    def download(self):
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+        self.element("download").click()
+        target = os.path.join(self.downloads, self.NAME)
+        deadline = time.time() + WAIT_SECONDS
+        while time.time() < deadline:
+            if os.listdir(self.downloads) == [self.NAME]:
+                with open(target, "rb") as file:
+                    return file.read()
+            time.sleep(0.05)
+        self.fail("no download of %s: %s" % (self.NAME, os.listdir(self.downloads)))
+
+    def civ2fert_output(self, *steps):
+        """The bytes of the file made by running each step (civ2fert's
+        arguments after FILE OUT) on the output of the one before."""
+        source = os.path.join(ARGS.examples, self.NAME)
+        for number, step in enumerate(steps):
+            out = os.path.join(self.work, "step%d.sav" % number)
+            run_civ2fert(step[0], source, out, *step[1:], cwd=self.work)
+            source = out
+        with open(source, "rb") as file:
+            return file.read()
+
+    def original(self):
+        with open(os.path.join(ARGS.examples, self.NAME), "rb") as file:
+            return file.read()
+
+    def test_brush_rectangle_and_terrain_download_as_civ2fert_set_writes(self):
+        brushed = [(10, 6), (12, 6), (13, 7), (15, 7)]
+        self.set_inputs(value=3)
+        self.drag("tool-brush", brushed)
+        tiles = [argument for x, y in brushed for argument in ("--tile", "%d,%d" % (x, y))]
+        self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "3", *tiles)))
+
+        self.set_inputs(value=11)
+        self.drag("tool-rectangle", [(30, 20), (24, 14)])
+        self.set_inputs(value=5)
+        self.driver.execute_script("document.getElementById('terrain-choice').value = '7';  // glacier")
+        self.after_edit(lambda: self.element("tool-terrain").click())
+        self.assertNotEqual(self.element("edit-status").text.split()[0], "0", "no glacier tile changed")
+        self.assertEqual(self.download(), self.civ2fert_output(
+            ("set", "--value", "3", *tiles), ("set", "--value", "11", "--area", "24,14,30,20"),
+            ("set", "--value", "5", "--terrain", "glacier")))
+
+    def test_refresh_of_the_map_and_of_chosen_tiles_download_as_civ2fert_refresh_writes(self):
+        refreshed = self.civ2fert_output(("refresh",))
+        self.after_edit(lambda: self.element("refresh").click())
+        self.assertEqual(self.download(), refreshed)
+        # Spoil a rectangle of the refreshed map and refresh only its tiles:
+        # they get back the game's rating, which stored values do not feed.
+        self.set_inputs(value=15)
+        self.drag("tool-rectangle", [(2, 2), (20, 12)])
+        self.assertNotEqual(self.download(), refreshed)
+        self.set_inputs(action="refresh")
+        self.drag("tool-rectangle", [(20, 12), (2, 2)])
+        self.assertEqual(self.download(), refreshed)
+
+    def test_undo_and_redo_take_edits_back_and_put_them_back(self):
+        self.assertFalse(self.element("undo").is_enabled())
+        self.set_inputs(value=9)
+        self.drag("tool-brush", [(4, 4), (6, 4)])
+        painted = self.civ2fert_output(("set", "--value", "9", "--tile", "4,4", "--tile", "6,4"))
+        self.after_edit(lambda: self.element("undo").click())
+        self.assertEqual(self.download(), self.original())
+        self.assertTrue(self.element("redo").is_enabled())
+        self.after_edit(lambda: self.element("redo").click())
+        self.assertEqual(self.download(), painted)
+        self.assertFalse(self.element("redo").is_enabled())
+        # A new edit after an undo forgets what was undone.
+        self.after_edit(lambda: self.element("undo").click())
+        self.drag("tool-brush", [(8, 8)])
+        self.assertFalse(self.element("redo").is_enabled())
+
+    def test_the_page_names_its_version_and_licence(self):
+        about = self.element("about").text
+        self.assertIn("MIT", about)
+        self.assertRegex(self.element("version").text, r"^\d+\.\d+\.\d+$")
+
 
 
 def main():
