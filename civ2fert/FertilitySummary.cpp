@@ -66,8 +66,11 @@ FertilitySummary summarise(Civ2SavedGame& game, int mapIndex)
     summary.numMaps = game.getNumMaps();
     summary.mapIndex = mapIndex;
     summary.flat = map.isFlat();
+    long zeroCounters = 0;
     Civ2WholeMap::forEachTile(summary.width, summary.height, [&](int x, int y) {
         ++summary.tiles;
+        if (map.getBodyCounter(x, y) == 0)
+            ++zeroCounters;
         ++summary.tilesByFertility[map.getFertility(x, y)];
         if (map.getImprovements(x, y).hasCity())
             ++summary.cities;
@@ -75,7 +78,9 @@ FertilitySummary summarise(Civ2SavedGame& game, int mapIndex)
     summary.storesNoFertility = summary.mapOnly && summary.tilesByFertility[0] == summary.tiles;
     if (hasGameRating(mapIndex) && !summary.storesNoFertility)
         summary.staleTiles = StaleTiles(map).count();
-    summary.staleBodyCounters = Civ2GameBodies::countStaleCounters(map);
+    summary.storesNoBodyCounters = summary.mapOnly && zeroCounters == summary.tiles;
+    if (!summary.storesNoBodyCounters)
+        summary.staleBodyCounters = Civ2GameBodies::countStaleCounters(map);
     if (game.getNumMaps() > 1)
         for (int index = 0; index < game.getNumMaps(); ++index)
             summary.maps.push_back(overview(*game.getMap(index)));
@@ -121,8 +126,12 @@ void printSummary(std::ostream& out, const std::string& fileName, const Fertilit
     else
         out << "Stale fertility: " << summary.staleTiles << " of " << summary.tiles
             << " tiles differ from the game's rating\n";
-    out << "Stale body counters: " << summary.staleBodyCounters << " of " << summary.tiles
-        << " tiles differ from the game's numbering\n";
+    if (summary.storesNoBodyCounters)
+        out << "Stale body counters: none counted; this map-only file stores no body counters (0 on every "
+               "tile), as map editors write it; 'civ2fert refresh --bodies' numbers them\n";
+    else
+        out << "Stale body counters: " << summary.staleBodyCounters << " of " << summary.tiles
+            << " tiles differ from the game's numbering\n";
     if (!summary.maps.empty())
         out << "Maps in the file:\n";
     for (std::size_t index = 0; index < summary.maps.size(); ++index) {

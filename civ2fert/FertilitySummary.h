@@ -67,6 +67,9 @@ struct FertilitySummary {
     // A map-only file storing 0 on every tile, as map editors write them: it
     // stores no fertility, so no tile is counted stale.
     bool storesNoFertility = false;
+    // Likewise a map-only file storing body counter 0 on every tile: it
+    // stores no numbering, so no counter is counted stale.
+    bool storesNoBodyCounters = false;
     std::array<long, NUM_FERTILITY_VALUES> tilesByFertility{};
     std::vector<MapOverview> maps; // every map of the file, when it has more than one
 

@@ -479,6 +479,16 @@ TEST(Civ2FertSummary, CountsTilesWhoseBodyCounterIsNotTheGamesNumbering)
     EXPECT_TRUE(contains(result.out, "\nStale body counters: 99 of 100 tiles differ from the game's numbering\n"))
         << result.out;
 
+    // A map-only file storing 0 on every tile stores no numbering at all, as
+    // map editors write them: nothing is counted stale.
+    fixture::setTerrainByte(layout.maps[0], 20, 4, 4, 3, 0);
+    const std::string unnumbered = fixture::writeLayout(dir, "unnumbered.mp", layout);
+    result = civ2fert({"show", unnumbered});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "\nStale body counters: none counted; this map-only file stores no body "
+                                     "counters (0 on every tile)"))
+        << result.out;
+
     // A refresh of fertility alone leaves them; refresh --bodies renumbers.
     const std::string refreshed = dir.path("refreshed.mp");
     for (const auto& [bodies, stale] : {std::pair<bool, int>{false, 99}, {true, 0}}) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "SavedGameShell.h"
+#include "civ2gamebodies.h"
 #include "civ2gamefert.h"
 #include "civ2map.h"
 #include "civ2sav.h"
@@ -222,6 +223,9 @@ void writeSavedGame(const std::string& path, unsigned short version, int numMaps
             paint(map, index == 1 ? ISLANDS : WORLD, index != 1);
             rate(map, static_cast<unsigned short>(WORLD_SEED + index));
         }
+        // Saved games carry the counters the game wrote when it made the
+        // map; map-only files store 0, as those in circulation do.
+        Civ2GameBodies::rewriteCounters(map);
     }
     game.save(path);
 }
