@@ -399,6 +399,17 @@ Civ2Map::RingIterator& Civ2Map::RingIterator::operator++()
     return *this;
 }
 
+bool Civ2Map::RingIterator::stepWithinMap()
+{
+    try {
+        moveToNextPoint();
+    } catch (const std::runtime_error&) {
+        // "RingIterator went completely off map.": no tile is left to visit.
+        return false;
+    }
+    return true;
+}
+
 bool Civ2Map::RingIterator::movePoint(int& px, int& py, const int& dir, const int& count)
 {
     return moveBy(px, py, dir, count);
@@ -721,22 +732,6 @@ void Civ2Map::RingIterator::moveToNextPoint()
 // ---------------------------------------------------------------------------
 // Fertility
 
-namespace {
-
-// Advances a walk; false once no further tile of the map can be reached, so
-// that a very small map ends the walk instead of failing it.
-bool advanceWalk(Civ2Map::RingIterator& walk)
-{
-    try {
-        ++walk;
-        return true;
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-}
-
-} // namespace
-
 const Civ2TerrainRules& Civ2Map::getTerrainRules() const
 {
     return rules.getTerrainRules(map_index);
@@ -796,7 +791,7 @@ void Civ2Map::calcFertility(int x, int y)
         food[group] += tileFood;
         shields[group] += tileShields;
         trade[group] += tileTrade;
-    } while (advanceWalk(walk) && walk.getDistance() <= 2);
+    } while (walk.stepWithinMap() && walk.getDistance() <= 2);
 
     // Each weighted sum is exact in double precision and rounded once.
     auto weighted = [&](const float sums[3]) {
@@ -838,7 +833,7 @@ void Civ2Map::adjustFertility(int x, int y)
     do {
         if (getImprovements(walk.getX(), walk.getY()).hasCity())
             cityNearby = true;
-    } while (advanceWalk(walk) && walk.getDistance() <= MAX_ADJUST_RADIUS);
+    } while (walk.stepWithinMap() && walk.getDistance() <= MAX_ADJUST_RADIUS);
 
     TerrainCell& cell = terrain_map[offset];
     unsigned char fertility = static_cast<unsigned char>(cell.ownership_fertility & FERTILITY_MASK);

@@ -75,6 +75,10 @@ public:
         // or narrow map, a loop over tiles already reported, coordinates beyond
         // int), never earlier; the position is then lost until reset().
         RingIterator& operator++();
+        // The same step, answering false instead of throwing once no further
+        // tile can be reached, so that a walk over a very small map ends
+        // rather than fails; true after a step to the next tile.
+        bool stepWithinMap();
         // The advance behind ++, public as a listed step of the walk.
         void moveToNextPoint();
         // Moves (px, py) count steps in direction dir & 3 (up-right, down-right,

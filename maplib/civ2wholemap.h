@@ -125,10 +125,6 @@ private:
     std::vector<Value> values;
 };
 
-// Moves walk to its next tile on the map; false once no further tile can be
-// reached (a small map), which ends a walk instead of failing it.
-bool stepWithinMap(Civ2Map::RingIterator& walk);
-
 // Calls visit(x, y, distance) for the tiles of map within maxDistance of the
 // centre (x, y), in the ring walk's order: the centre first, tiles off the
 // map skipped, x wrapping on a round map. The centre is not checked: a caller
@@ -142,7 +138,7 @@ void forEachTileWithin(const Civ2Map& map, int x, int y, int maxDistance, Visit 
     Civ2Map::RingIterator walk(x, y, const_cast<Civ2Map&>(map));
     while (walk.getDistance() <= maxDistance) {
         visit(walk.getX(), walk.getY(), walk.getDistance());
-        if (!stepWithinMap(walk))
+        if (!walk.stepWithinMap())
             break;
     }
 }
