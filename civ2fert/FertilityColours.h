@@ -11,6 +11,8 @@
 #ifndef CIV2FERT_FERTILITYCOLOURS_H
 #define CIV2FERT_FERTILITYCOLOURS_H
 
+#include "civ2map.h"
+
 struct Rgb {
     unsigned char red;
     unsigned char green;
@@ -38,33 +40,35 @@ const Rgb START_MARK_COLOUR{255, 0, 0};
 const Rgb BACKGROUND_COLOUR{96, 96, 104};
 const Rgb LEGEND_TEXT_COLOUR{255, 255, 255};
 
-// fertility is 0 to 15; higher bits are ignored.
+// fertility is 0 to Civ2Map::MAX_FERTILITY; higher bits are ignored.
 inline Rgb landColour(int fertility)
 {
-    static const Rgb LAND[16] = {
+    static const Rgb LAND[Civ2Map::MAX_FERTILITY + 1] = {
         {64, 24, 72},    {104, 32, 88},   {148, 40, 88},   {188, 52, 64},
         {216, 88, 48},   {236, 132, 48},  {244, 176, 72},  {248, 212, 128},
         {252, 248, 164}, {216, 236, 120}, {172, 220, 92},  {124, 200, 76},
         {76, 172, 64},   {36, 140, 60},   {16, 108, 56},   {4, 72, 44},
     };
-    return LAND[fertility & 0x0f];
+    return LAND[fertility & Civ2Map::MAX_FERTILITY];
 }
 
 inline Rgb oceanColour(int fertility)
 {
     const Rgb palest{200, 225, 250};
     const Rgb deepest{16, 48, 128};
-    const int step = fertility & 0x0f;
-    auto mix = [step](int from, int to) { return static_cast<unsigned char>(from + (to - from) * step / 15); };
+    const int step = fertility & Civ2Map::MAX_FERTILITY;
+    auto mix = [step](int from, int to) {
+        return static_cast<unsigned char>(from + (to - from) * step / Civ2Map::MAX_FERTILITY);
+    };
     return Rgb{mix(palest.red, deepest.red), mix(palest.green, deepest.green), mix(palest.blue, deepest.blue)};
 }
 
-// The colour of a terrain code as a tile stores it (bits 0 to 5). Codes
-// whose low four bits are 0 to 10 take that terrain's colour (ToT sets bit 5
-// on some tiles); any other code has no terrain rule and its own colour.
+// The colour of a terrain code as a tile stores it (bits 0 to 5): that of
+// the terrain whose rules it takes (terrainRuleRow); a code without rules
+// has a colour of its own.
 inline Rgb terrainColour(int terrainCode)
 {
-    static const Rgb TERRAIN[11] = {
+    static const Rgb TERRAIN[Civ2TerrainRules::NUM_TERRAIN_TYPES] = {
         {232, 212, 140}, // desert
         {196, 184, 88},  // plains
         {104, 180, 64},  // grassland
@@ -77,8 +81,8 @@ inline Rgb terrainColour(int terrainCode)
         {20, 148, 104},  // jungle
         {32, 80, 176},   // ocean
     };
-    const int row = terrainCode & 0x0f;
-    return row <= 10 ? TERRAIN[row] : Rgb{168, 40, 40};
+    const int row = terrainRuleRow(terrainCode);
+    return row == NO_TERRAIN_RULE ? Rgb{168, 40, 40} : TERRAIN[row];
 }
 
 #endif

@@ -157,12 +157,10 @@ void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colo
     long nearestDistance = 0;
     const int width = std::max(0, map.getWidth());
     const int height = std::max(0, map.getHeight());
-    const long tilesPerRow = (width + 1) / 2;
     const bool wrapsAround = !map.isFlat() && width % 2 == 0;
-    // A loaded map's every tile lies below its 16-bit area, which bounds
-    // these tables whatever dimensions the header claims.
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height));
-    std::vector<std::uint32_t> painted(pixels.size());
+    // Pixels counted per tile, and those of them in colour.
+    Civ2WholeMap::TileTable<std::uint32_t> pixels(map, 0);
+    Civ2WholeMap::TileTable<std::uint32_t> painted(map, 0);
     int scale = 0;
 
     readPngRows(
@@ -181,11 +179,12 @@ void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colo
                         continue;
                     x = width - 1;
                 }
-                const std::size_t tile = static_cast<std::size_t>(y * tilesPerRow + x / 2);
-                ++pixels[tile];
+                const int tileX = static_cast<int>(x);
+                const int tileY = static_cast<int>(y);
+                ++pixels(tileX, tileY);
                 const unsigned char* pixel = rgb + 3 * px;
                 if (pixel[0] == colour.red && pixel[1] == colour.green && pixel[2] == colour.blue) {
-                    ++painted[tile];
+                    ++painted(tileX, tileY);
                     ++counted.colourPixels;
                     continue;
                 }
@@ -199,9 +198,7 @@ void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colo
         });
 
     Civ2WholeMap::forEachTile(map, [&](int x, int y) {
-        const std::size_t tile = static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) +
-                                 static_cast<std::size_t>(x / 2);
-        if (2 * static_cast<unsigned long>(painted[tile]) > pixels[tile])
+        if (2 * static_cast<unsigned long>(painted(x, y)) > pixels(x, y))
             choose(x, y);
     });
     if (statistics != nullptr)

@@ -166,23 +166,20 @@ void labelEntry(LegendCanvas& canvas, const Box& swatch, const std::string& name
 FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& options,
                                    const std::function<bool(int, int)>& outlined)
     : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), scale(std::max(1, options.scale)),
-      tilesPerRow((width + 1) / 2), wrapsAround(!map.isFlat() && width % 2 == 0), legendUnit(1),
-      labelUnit(std::max(1, scale / 4)), options(options)
+      wrapsAround(!map.isFlat() && width % 2 == 0), legendUnit(1),
+      labelUnit(std::max(1, scale / 4)), options(options), tiles(map)
 {
     // The legend grows with the scale, up to half of it, as far as the map's
     // width leaves room; it never shrinks below one pixel per unit.
     const long fittingUnit = static_cast<long>(width) * scale / LEGEND_WIDTH;
     legendUnit = static_cast<int>(std::max(1L, std::min<long>(std::max(1, scale / 2), fittingUnit)));
 
-    // A loaded map's every tile lies below its 16-bit area, which bounds
-    // this table whatever dimensions the header claims.
-    tiles.resize(static_cast<std::size_t>(tilesPerRow) * static_cast<std::size_t>(height));
     const bool marked = options.marks && scale >= MARK_MIN_SCALE;
     bool anyOutlined = false;
     Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
         const int fertility = map.getFertility(x, y);
         const int terrain = map.getTerrainType(x, y);
-        TileLook& look = tiles[tileIndex(x, y)];
+        TileLook& look = tiles(x, y);
         if (options.style == PictureStyle::TERRAIN)
             look.colour = terrainColour(terrain);
         else
@@ -196,8 +193,8 @@ FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& opt
     });
     if (marked)
         for (const TilePosition& start : options.startPositions)
-            if (start.x >= 0 && start.y >= 0 && start.x < width && start.y < height && (start.x + start.y) % 2 == 0)
-                tiles[tileIndex(start.x, start.y)].start = true;
+            if (tiles.holds(start.x, start.y))
+                tiles(start.x, start.y).start = true;
     if (options.gridStep > 0)
         placeLabels();
     if (options.style == PictureStyle::TERRAIN)
@@ -317,11 +314,6 @@ long FertilityPicture::pixelHeight() const
     return mapPixelHeight() + labelStripHeight() + static_cast<long>(LEGEND_HEIGHT) * legendUnit;
 }
 
-std::size_t FertilityPicture::tileIndex(int x, int y) const
-{
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(tilesPerRow) + static_cast<std::size_t>(x / 2);
-}
-
 bool FertilityPicture::onGridLine(long px, long py) const
 {
     if (options.gridStep <= 0)
@@ -355,7 +347,7 @@ Rgb FertilityPicture::mapPixel(long px, long py) const
             return BACKGROUND_COLOUR;
         x = width - 1;
     }
-    return tilePixel(tiles[tileIndex(static_cast<int>(x), y)], withinTile, py % scale);
+    return tilePixel(tiles(static_cast<int>(x), y), withinTile, py % scale);
 }
 
 // A border inside the tile that covers less than half of it: a frame from

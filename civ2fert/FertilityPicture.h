@@ -12,6 +12,7 @@
 
 #include "FertilityColours.h"
 #include "civ2map.h"
+#include "civ2wholemap.h"
 
 #include "RowSink.h"
 
@@ -103,7 +104,6 @@ private:
         std::string text;
     };
 
-    std::size_t tileIndex(int x, int y) const;
     long mapPixelWidth() const { return static_cast<long>(width) * scale; }
     long labelStripHeight() const;
     long labelColumnWidth() const;
@@ -122,12 +122,11 @@ private:
     int width;
     int height;
     int scale;
-    int tilesPerRow;
     bool wrapsAround;
     int legendUnit;
     int labelUnit;
     PictureOptions options;
-    std::vector<TileLook> tiles;   // row by row, tilesPerRow entries per row
+    Civ2WholeMap::TileTable<TileLook> tiles; // bounded by the map's 16-bit area
     std::vector<Rgb> legend;       // LEGEND_WIDTH x LEGEND_HEIGHT units
     std::vector<Label> labels;     // the grid's coordinates
 };

@@ -62,7 +62,7 @@ SetOptions parseSetOptions(const Arguments& args)
     options.mapIndex = mapNumberOf(args);
     if (!args.given("--value"))
         throw UsageError("set needs --value V");
-    options.value = parseNumber("--value", args.value("--value"), 0, 15);
+    options.value = parseNumber("--value", args.value("--value"), 0, Civ2Map::MAX_FERTILITY);
     options.selection = parseSelection(args);
     if (options.selection.empty())
         throw UsageError("set needs at least one of --tile, --area, --terrain, --mask");

@@ -20,7 +20,7 @@ public:
         water.resize(grid.tileCount());
         label.assign(grid.tileCount(), UNLABELLED);
         Civ2WholeMap::forEachTile(map, [&](int x, int y) {
-            water[grid.indexOf(x, y)] = Civ2WholeMap::isOceanCode(map.getTerrainType(x, y));
+            water[grid.indexOf(x, y)] = isOceanCode(map.getTerrainType(x, y));
         });
     }
 
@@ -51,7 +51,7 @@ private:
             const Tile tile = pending.back();
             pending.pop_back();
             ++body.tiles;
-            if (map.getFertility(tile.x, tile.y) > Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY)
+            if (map.getFertility(tile.x, tile.y) > Civ2Map::HIGHEST_NON_SITE_FERTILITY)
                 ++body.citySites;
             grid.forEachNeighbour(tile.x, tile.y, [&](int nx, int ny) {
                 const std::size_t next = grid.indexOf(nx, ny);
@@ -89,9 +89,9 @@ MapAnalysis analyseMap(const Civ2Map& map)
 {
     MapAnalysis analysis;
     Civ2WholeMap::forEachTile(map, [&](int x, int y) {
-        const int row = Civ2WholeMap::terrainRuleRow(map.getTerrainType(x, y));
+        const int row = terrainRuleRow(map.getTerrainType(x, y));
         ++analysis.tiles;
-        ++analysis.tilesByTerrain[row == Civ2WholeMap::NO_TERRAIN_RULE ? Civ2TerrainRules::NUM_TERRAIN_TYPES
+        ++analysis.tilesByTerrain[row == NO_TERRAIN_RULE ? Civ2TerrainRules::NUM_TERRAIN_TYPES
                                                                        : static_cast<std::size_t>(row)];
         if (row == OCEAN)
             ++analysis.waterTiles;

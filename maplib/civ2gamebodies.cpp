@@ -45,7 +45,7 @@ public:
         water.resize(grid.tileCount());
         bodyOfTile.assign(grid.tileCount(), NO_BODY);
         Civ2WholeMap::forEachTile(map, [&](int x, int y) {
-            water[grid.indexOf(x, y)] = Civ2WholeMap::isOceanCode(map.getTerrainType(x, y));
+            water[grid.indexOf(x, y)] = isOceanCode(map.getTerrainType(x, y));
         });
         Civ2WholeMap::forEachTile(map, [&](int x, int y) { numberTile(x, y); });
     }

@@ -66,7 +66,7 @@ bool isRated(int row)
 
 int ruleRowAt(const Civ2Map& map, int x, int y)
 {
-    return Civ2WholeMap::terrainRuleRow(map.getTerrainType(x, y));
+    return terrainRuleRow(map.getTerrainType(x, y));
 }
 
 } // namespace
@@ -88,7 +88,7 @@ namespace {
 bool onSpecialResourceSite(const Civ2Map& map, int x, int y)
 {
     const int row = ruleRowAt(map, x, y);
-    if (row == Civ2WholeMap::NO_TERRAIN_RULE || !TERRAIN_EXTRAS[row].hasSpecial)
+    if (row == NO_TERRAIN_RULE || !TERRAIN_EXTRAS[row].hasSpecial)
         return false;
     return isSpecialResourceSite(x, y, map.getSeed());
 }
@@ -108,8 +108,8 @@ bool isSpecialResourceHidden(const Civ2Map& map, int x, int y)
 int tileValue(const Civ2Map& map, int x, int y, bool countSpecial)
 {
     const Civ2TerrainType type = map.getTerrainType(x, y);
-    const int row = Civ2WholeMap::terrainRuleRow(type);
-    if (row == Civ2WholeMap::NO_TERRAIN_RULE)
+    const int row = terrainRuleRow(type);
+    if (row == NO_TERRAIN_RULE)
         return 0;
     const TerrainExtras& extras = TERRAIN_EXTRAS[row];
     int food;
@@ -149,9 +149,9 @@ int rateTile(const Civ2Map& map, int x, int y)
     int rating = (weightedSum + DIVISOR / 2) / DIVISOR;
     if (row == GRASSLAND && !map.hasGrasslandShield(x, y))
         --rating;
-    if (rating < Civ2WholeMap::MIN_RATED_FERTILITY)
-        return Civ2WholeMap::MIN_RATED_FERTILITY;
-    return rating > Civ2WholeMap::MAX_FERTILITY ? Civ2WholeMap::MAX_FERTILITY : rating;
+    if (rating < Civ2Map::MIN_RATED_FERTILITY)
+        return Civ2Map::MIN_RATED_FERTILITY;
+    return rating > Civ2Map::MAX_FERTILITY ? Civ2Map::MAX_FERTILITY : rating;
 }
 
 bool hasCityWithin(const Civ2Map& map, int x, int y, int distance)
@@ -167,9 +167,9 @@ bool hasCityWithin(const Civ2Map& map, int x, int y, int distance)
 int gameFertility(const Civ2Map& map, int x, int y)
 {
     const int rating = rateTile(map, x, y);
-    if (rating < Civ2WholeMap::MIN_RATED_FERTILITY || !hasCityWithin(map, x, y, CITY_DISTANCE))
+    if (rating < Civ2Map::MIN_RATED_FERTILITY || !hasCityWithin(map, x, y, CITY_DISTANCE))
         return rating;
-    return rating - Civ2WholeMap::MIN_RATED_FERTILITY;
+    return rating - Civ2Map::MIN_RATED_FERTILITY;
 }
 
 void rateMap(Civ2Map& map)

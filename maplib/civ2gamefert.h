@@ -41,7 +41,7 @@ bool isSpecialResourceSite(int x, int y, unsigned short seed);
 // True when the tile (x, y) of map has a special resource: it lies on the
 // pattern of the map's own seed (Civ2Map::getSeed), its terrain is not
 // grassland (whose resource is its shield) and has a terrain rule row (see
-// Civ2WholeMap::terrainRuleRow), and its no-resource flag (bit 6) is clear.
+// terrainRuleRow), and its no-resource flag (bit 6) is clear.
 // Fails as the map's accessors for a tile off the map.
 bool hasSpecialResource(const Civ2Map& map, int x, int y);
 

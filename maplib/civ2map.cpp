@@ -13,13 +13,13 @@ namespace {
 [[maybe_unused]] const int NORMAL = 0;
 const int DEBUG = 1;
 
-const unsigned char TERRAIN_TYPE_MASK = 0x3f;
+const unsigned char TERRAIN_TYPE_MASK = MAX_TERRAIN_CODE; // bits 0-5
 const unsigned char NO_RESOURCE_FLAG = 0x40;
 const unsigned char RIVER_FLAG = 0x80;
 
 const unsigned char DEFAULT_TERRAIN = 0x0a;             // ocean, no flags
 const unsigned char DEFAULT_OWNERSHIP_FERTILITY = 0xf0; // ownership 15, fertility 0
-const unsigned char FERTILITY_MASK = 0x0f;
+const unsigned char FERTILITY_MASK = Civ2Map::MAX_FERTILITY; // bits 0-3
 const unsigned char OWNERSHIP_MASK = 0xf0;
 
 // Allocates an array of count entries, refusing counts that do not fit the
@@ -35,12 +35,10 @@ T* allocateArray(long long count, const char* message)
     return array;
 }
 
-// Terrain codes above 10 stand for the terrain of their low four bits when
-// that is a real one (ToT flags an animated resource in bit 5).
+// Grassland also under codes above 10 that take its rules.
 bool isGrassland(Civ2TerrainType type)
 {
-    int code = static_cast<int>(type);
-    return code == GRASSLAND || (code > OCEAN && code <= TERRAIN_TYPE_MASK && (code & 0x0f) == GRASSLAND);
+    return terrainRuleRow(type) == GRASSLAND;
 }
 
 } // namespace
@@ -401,6 +399,17 @@ Civ2Map::RingIterator& Civ2Map::RingIterator::operator++()
     return *this;
 }
 
+bool Civ2Map::RingIterator::stepWithinMap()
+{
+    try {
+        moveToNextPoint();
+    } catch (const std::runtime_error&) {
+        // "RingIterator went completely off map.": no tile is left to visit.
+        return false;
+    }
+    return true;
+}
+
 bool Civ2Map::RingIterator::movePoint(int& px, int& py, const int& dir, const int& count)
 {
     return moveBy(px, py, dir, count);
@@ -723,22 +732,6 @@ void Civ2Map::RingIterator::moveToNextPoint()
 // ---------------------------------------------------------------------------
 // Fertility
 
-namespace {
-
-// Advances a walk; false once no further tile of the map can be reached, so
-// that a very small map ends the walk instead of failing it.
-bool advanceWalk(Civ2Map::RingIterator& walk)
-{
-    try {
-        ++walk;
-        return true;
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-}
-
-} // namespace
-
 const Civ2TerrainRules& Civ2Map::getTerrainRules() const
 {
     return rules.getTerrainRules(map_index);
@@ -798,7 +791,7 @@ void Civ2Map::calcFertility(int x, int y)
         food[group] += tileFood;
         shields[group] += tileShields;
         trade[group] += tileTrade;
-    } while (advanceWalk(walk) && walk.getDistance() <= 2);
+    } while (walk.stepWithinMap() && walk.getDistance() <= 2);
 
     // Each weighted sum is exact in double precision and rounded once.
     auto weighted = [&](const float sums[3]) {
@@ -818,10 +811,10 @@ void Civ2Map::calcFertility(int x, int y)
     unsigned char value = static_cast<unsigned char>(static_cast<double>(rating) + 0.5);
     if (isGrassland(getTerrainType(x, y)) && !hasGrasslandShield(x, y))
         value = static_cast<unsigned char>(value - 1);
-    if (value <= 7)
-        value = 8;
-    else if (value > 15)
-        value = 15;
+    if (value < MIN_RATED_FERTILITY)
+        value = MIN_RATED_FERTILITY;
+    else if (value > MAX_FERTILITY)
+        value = MAX_FERTILITY;
 
     TerrainCell& cell = terrain_map[offset];
     cell.ownership_fertility = static_cast<unsigned char>((cell.ownership_fertility & OWNERSHIP_MASK) | value);
@@ -840,11 +833,11 @@ void Civ2Map::adjustFertility(int x, int y)
     do {
         if (getImprovements(walk.getX(), walk.getY()).hasCity())
             cityNearby = true;
-    } while (advanceWalk(walk) && walk.getDistance() <= MAX_ADJUST_RADIUS);
+    } while (walk.stepWithinMap() && walk.getDistance() <= MAX_ADJUST_RADIUS);
 
     TerrainCell& cell = terrain_map[offset];
     unsigned char fertility = static_cast<unsigned char>(cell.ownership_fertility & FERTILITY_MASK);
-    if (cityNearby && fertility > 7)
-        fertility = static_cast<unsigned char>(fertility - 8);
+    if (cityNearby && fertility >= MIN_RATED_FERTILITY)
+        fertility = static_cast<unsigned char>(fertility - MIN_RATED_FERTILITY);
     cell.ownership_fertility = static_cast<unsigned char>((cell.ownership_fertility & OWNERSHIP_MASK) | fertility);
 }

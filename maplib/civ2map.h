@@ -39,6 +39,15 @@ public:
         unsigned char ownership_fertility; // bits 0-3 fertility, bits 4-7 ownership
     };
 
+    // A tile stores a fertility of 0 to MAX_FERTILITY (four bits). A rating,
+    // the simple model's or the game's, is MIN_RATED_FERTILITY to
+    // MAX_FERTILITY; near a city it drops by MIN_RATED_FERTILITY, to at most
+    // HIGHEST_NON_SITE_FERTILITY. Computer players found cities only on
+    // tiles above HIGHEST_NON_SITE_FERTILITY.
+    static constexpr int MAX_FERTILITY = 15;
+    static constexpr int MIN_RATED_FERTILITY = 8;
+    static constexpr int HIGHEST_NON_SITE_FERTILITY = MIN_RATED_FERTILITY - 1;
+
     // View planes, one per civilisation 1 to 7, and bytes per tile record.
     static constexpr int NUM_CIV_VIEWS = 7;
     static constexpr int CELL_SIZE = sizeof(TerrainCell);
@@ -66,6 +75,10 @@ public:
         // or narrow map, a loop over tiles already reported, coordinates beyond
         // int), never earlier; the position is then lost until reset().
         RingIterator& operator++();
+        // The same step, answering false instead of throwing once no further
+        // tile can be reached, so that a walk over a very small map ends
+        // rather than fails; true after a step to the next tile.
+        bool stepWithinMap();
         // The advance behind ++, public as a listed step of the walk.
         void moveToNextPoint();
         // Moves (px, py) count steps in direction dir & 3 (up-right, down-right,

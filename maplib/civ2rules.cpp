@@ -35,13 +35,8 @@ Civ2TerrainRules::Civ2TerrainRules()
 const Civ2TerrainRules::TerrainRule& Civ2TerrainRules::ruleFor(Civ2TerrainType type) const
 {
     static const TerrainRule no_yield = {0, 0, 0, false, false};
-    int code = static_cast<int>(type);
-    if (code >= 0 && code < NUM_TERRAIN_TYPES)
-        return table[code];
-    int lowBits = code & 0x0f;
-    if (code > 0 && code <= 0x3f && lowBits < NUM_TERRAIN_TYPES)
-        return table[lowBits];
-    return no_yield;
+    const int row = terrainRuleRow(type);
+    return row == NO_TERRAIN_RULE ? no_yield : table[row];
 }
 
 Civ2Rules::Civ2Rules() : terrain_rules(NUM_MAP_SLOTS, Civ2TerrainRules()) {}

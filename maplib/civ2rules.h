@@ -59,6 +59,30 @@ private:
     const TerrainRule& ruleFor(Civ2TerrainType type) const;
 };
 
+// The highest terrain code a tile holds (bits 0 to 5 of its terrain byte).
+constexpr int MAX_TERRAIN_CODE = 0x3f;
+// What terrainRuleRow gives for a code that has no row of rules.
+constexpr int NO_TERRAIN_RULE = -1;
+
+// The row of Civ2TerrainRules whose rules a terrain code takes: codes 0 to
+// 10 their own; codes 11 to 63 the row of their low four bits when those are
+// 0 to 10 (ToT flags some tiles with bit 5 and uses codes 11 to 15), and
+// NO_TERRAIN_RULE otherwise, as for any code outside 0 to 63. A code without
+// a row is a terrain with no yield. Never fails.
+constexpr int terrainRuleRow(int terrainCode)
+{
+    if (terrainCode < 0 || terrainCode > MAX_TERRAIN_CODE)
+        return NO_TERRAIN_RULE;
+    const int row = terrainCode & 0x0f;
+    return row < Civ2TerrainRules::NUM_TERRAIN_TYPES ? row : NO_TERRAIN_RULE;
+}
+
+// True for ocean (code 10), also with ToT's flag bits above the low four.
+constexpr bool isOceanCode(int terrainCode)
+{
+    return terrainRuleRow(terrainCode) == OCEAN;
+}
+
 // The rule set of a saved game: one table per map slot. The saved game owns
 // it and hands it to its maps, which refer to it without owning it.
 class Civ2Rules {

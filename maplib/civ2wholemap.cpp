@@ -1,19 +1,6 @@
 #include "civ2wholemap.h"
 
-#include <stdexcept>
-
 namespace Civ2WholeMap {
-
-bool stepWithinMap(Civ2Map::RingIterator& walk)
-{
-    try {
-        ++walk;
-    } catch (const std::runtime_error&) {
-        // "RingIterator went completely off map.": no tile is left to visit.
-        return false;
-    }
-    return true;
-}
 
 void rateWithSimpleModel(Civ2Map& map)
 {

@@ -13,29 +13,14 @@
 
 namespace Civ2WholeMap {
 
-// The highest fertility a tile can store (a four-bit value).
-constexpr int MAX_FERTILITY = 15;
-// Computer players found cities only on tiles rated above this value.
-constexpr int HIGHEST_NON_SITE_FERTILITY = 7;
-// The lowest value a rating gives before it is lowered near cities; a
-// rating lowered near a city drops by this much.
-constexpr int MIN_RATED_FERTILITY = 8;
-
-// True for ocean, also when ToT's flag bits above the low four are set.
-inline bool isOceanCode(int terrainCode)
-{
-    return (terrainCode & 0x0f) == OCEAN;
-}
-
-// The terrain whose rules a terrain code (bits 0 to 5 of a tile) takes: the
-// low four bits when they are 0 to 10, and NO_TERRAIN_RULE otherwise (ToT
-// flags some tiles with bit 5 and uses codes 11 to 15).
-constexpr int NO_TERRAIN_RULE = -1;
-inline int terrainRuleRow(int terrainCode)
-{
-    const int row = terrainCode & 0x0f;
-    return row <= OCEAN ? row : NO_TERRAIN_RULE;
-}
+// Short names here for the fertility range (Civ2Map) and the terrain-code
+// rule (civ2rules.h), which those headers define.
+constexpr int MAX_FERTILITY = Civ2Map::MAX_FERTILITY;
+constexpr int HIGHEST_NON_SITE_FERTILITY = Civ2Map::HIGHEST_NON_SITE_FERTILITY;
+constexpr int MIN_RATED_FERTILITY = Civ2Map::MIN_RATED_FERTILITY;
+using ::isOceanCode;
+using ::NO_TERRAIN_RULE;
+using ::terrainRuleRow;
 
 // Whether a width x height map has the tile (x, y): 0 <= x < width,
 // 0 <= y < height and x + y even.
@@ -140,10 +125,6 @@ private:
     std::vector<Value> values;
 };
 
-// Moves walk to its next tile on the map; false once no further tile can be
-// reached (a small map), which ends a walk instead of failing it.
-bool stepWithinMap(Civ2Map::RingIterator& walk);
-
 // Calls visit(x, y, distance) for the tiles of map within maxDistance of the
 // centre (x, y), in the ring walk's order: the centre first, tiles off the
 // map skipped, x wrapping on a round map. The centre is not checked: a caller
@@ -157,7 +138,7 @@ void forEachTileWithin(const Civ2Map& map, int x, int y, int maxDistance, Visit 
     Civ2Map::RingIterator walk(x, y, const_cast<Civ2Map&>(map));
     while (walk.getDistance() <= maxDistance) {
         visit(walk.getX(), walk.getY(), walk.getDistance());
-        if (!stepWithinMap(walk))
+        if (!walk.stepWithinMap())
             break;
     }
 }

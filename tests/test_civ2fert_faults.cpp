@@ -45,6 +45,7 @@ std::string joined(const char* const* names, std::size_t count)
     return list;
 }
 
+#ifndef _WIN32
 std::string straceProgram()
 {
     for (const char* candidate : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"})
@@ -52,6 +53,7 @@ std::string straceProgram()
             return candidate;
     return std::string();
 }
+#endif
 
 // One command that saves: program and arguments, with "IN" and "OUT"
 // standing for the game read and the file written.

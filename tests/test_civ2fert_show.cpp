@@ -48,6 +48,7 @@ bool contains(const std::string& text, const std::string& part)
 const int PLAINS_CODE = 1;
 const int OCEAN_CODE = 10;
 const int ANIMATED_OCEAN_CODE = 0x2A; // ToT: ocean with the animation flag in bit 5
+const int TERRAIN_CODE_BITS = 0x3f;    // of a tile record's terrain byte
 const std::uint8_t CITY = 0x02;
 
 // ---------------------------------------------------------------------------
@@ -323,10 +324,10 @@ std::string expectedTable(const std::map<int, long>& tilesByFertility)
     std::ostringstream out;
     out << "Fertility  Tiles\n";
     long sites = 0;
-    for (int value = 0; value < 16; ++value) {
+    for (int value = 0; value <= Civ2Map::MAX_FERTILITY; ++value) {
         const long count = tilesByFertility.count(value) ? tilesByFertility.at(value) : 0;
         out << std::setw(9) << value << "  " << std::setw(5) << count << "\n";
-        if (value > 7)
+        if (value > Civ2Map::HIGHEST_NON_SITE_FERTILITY)
             sites += count;
     }
     out << "Possible city sites (fertility above 7): " << sites << "\n";
@@ -403,9 +404,9 @@ TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
             long land = 0, mapCities = 0, sites = 0;
             forEachTile(20, 8, [&](int x, int y) {
                 const std::size_t record = 6 * fixture::tileOffset(20, x, y);
-                land += (map.terrain.at(record) & 0x0f) != OCEAN_CODE;
+                land += !isOceanCode(map.terrain.at(record) & TERRAIN_CODE_BITS);
                 mapCities += (map.terrain.at(record + 1) & CITY) != 0;
-                sites += fixture::fertilityOf(map, 20, x, y) > 7;
+                sites += fixture::fertilityOf(map, 20, x, y) > Civ2Map::HIGHEST_NON_SITE_FERTILITY;
             });
             mapList += "  Map " + std::to_string(index) + ": 20 x 8, " + std::to_string(land) + " land tiles, " +
                        std::to_string(mapCities) + (mapCities == 1 ? " city, " : " cities, ") +

@@ -241,6 +241,16 @@ TEST(RingWalkEnd, SmallMapsThrowOnceNoTileIsLeft)
         const std::vector<Tile> tiles = walkToTheEnd(test.map, c.x, c.y);
         EXPECT_EQ(tiles.size(), c.tiles) << c.name;
         EXPECT_EQ(tiles.back(), c.last) << c.name;
+
+        // stepWithinMap takes the same steps and answers false where ++ throws.
+        Civ2Map::RingIterator ring(c.x, c.y, test.map);
+        std::size_t reported = 1;
+        while (reported < tiles.size() && ring.stepWithinMap()) {
+            EXPECT_EQ(current(ring), tiles[reported]) << c.name;
+            ++reported;
+        }
+        EXPECT_EQ(reported, tiles.size()) << c.name;
+        EXPECT_FALSE(ring.stepWithinMap()) << c.name;
     }
 }
 

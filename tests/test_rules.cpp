@@ -117,4 +117,32 @@ TEST(TerrainRulesTest, CodesOutsideSixBitsYieldNothing)
     }
 }
 
+// The row the fertility models and the pictures read a terrain code by, the
+// same as the yields above take.
+TEST(TerrainCodes, OceanAndRuleRowTakeTheLowFourBitsOfSixBitCodes)
+{
+    const struct {
+        int code;
+        bool ocean;
+        int row;
+    } cases[] = {
+        {DESERT, false, DESERT},
+        {JUNGLE, false, JUNGLE},
+        {OCEAN, true, OCEAN},
+        {OCEAN | 0x20, true, OCEAN},        // ToT's flag bit 5
+        {GRASSLAND | 0x20, false, GRASSLAND},
+        {11, false, NO_TERRAIN_RULE},
+        {15, false, NO_TERRAIN_RULE},
+        {0x2f, false, NO_TERRAIN_RULE},
+        {0x1a, true, OCEAN},                // bit 4
+        {-6, false, NO_TERRAIN_RULE},       // outside six bits: no row at all
+        {0x4a, false, NO_TERRAIN_RULE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(isOceanCode(c.code), c.ocean);
+        EXPECT_EQ(terrainRuleRow(c.code), c.row);
+    }
+}
+
 } // namespace

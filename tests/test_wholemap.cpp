@@ -97,29 +97,6 @@ TEST(TileGrid, NumbersTilesRowByRowAndFindsTheEightNeighboursAcrossTheSeamOfRoun
     EXPECT_EQ(neighboursOf(round, 9, 1), (Tiles{{0, 0}, {1, 1}, {0, 2}, {9, 3}, {8, 2}, {7, 1}, {8, 0}}));
 }
 
-TEST(TerrainCodes, OceanAndRuleRowTakeTheLowFourBits)
-{
-    const struct {
-        int code;
-        bool ocean;
-        int row;
-    } cases[] = {
-        {DESERT, false, DESERT},
-        {JUNGLE, false, JUNGLE},
-        {OCEAN, true, OCEAN},
-        {OCEAN | 0x20, true, OCEAN},        // ToT's flag bit 5
-        {GRASSLAND | 0x20, false, GRASSLAND},
-        {11, false, Civ2WholeMap::NO_TERRAIN_RULE},
-        {15, false, Civ2WholeMap::NO_TERRAIN_RULE},
-        {0x2f, false, Civ2WholeMap::NO_TERRAIN_RULE},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(Civ2WholeMap::isOceanCode(c.code), c.ocean);
-        EXPECT_EQ(Civ2WholeMap::terrainRuleRow(c.code), c.row);
-    }
-}
-
 // Grassland with bands of hills, owned by green, and a city at (cityX, cityY).
 void paintValley(Civ2Map& map, int cityX, int cityY)
 {
