@@ -12,6 +12,12 @@
 
 namespace fixture {
 
+// Whether text holds part, for the checks of civ2fert's output.
+inline bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 // civ2fert with args, run in this process: its standard output, standard
 // error and exit status as a process would give them.
 RunResult civ2fert(const std::vector<std::string>& args);

@@ -15,11 +15,7 @@ using fixture::RunResult;
 using fixture::Tile;
 
 using fixture::civ2fert;
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+using fixture::contains;
 
 TEST(Civ2FertAnalyze, ReportsLandWaterTerrainsAndBodiesOfARoundMap)
 {

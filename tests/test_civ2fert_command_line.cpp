@@ -20,11 +20,7 @@ using fixture::FileLayout;
 using fixture::RunResult;
 using fixture::civ2fert;
 using fixture::listDirectory;
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+using fixture::contains;
 
 bool exists(const std::string& path)
 {

@@ -23,12 +23,8 @@ using fixture::MapBlocks;
 using fixture::RunResult;
 using fixture::civ2fert;
 using fixture::listDirectory;
+using fixture::contains;
 using Civ2WholeMap::forEachTile;
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 
 // The file the library's rating gives: loads a copy of path, rates the

@@ -36,12 +36,8 @@ const int TOT_ONLY_CODE = 0x0B;       // low four bits 11: no terrain of ours
 
 using fixture::civ2fert;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 using fixture::listDirectory;
+using fixture::contains;
 
 using Civ2WholeMap::forEachTile;
 

@@ -37,12 +37,8 @@ using fixture::MapBlocks;
 using fixture::RunResult;
 using fixture::civ2fert;
 using fixture::listDirectory;
+using fixture::contains;
 using Civ2WholeMap::forEachTile;
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 
 const int PLAINS_CODE = 1;
