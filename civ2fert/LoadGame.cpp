@@ -91,8 +91,15 @@ template <typename Load> void loadTelling(const std::string& file, Load load)
     try {
         load();
     } catch (const Civ2Failure& failure) {
-        if (failure.kind() == Civ2Failure::Kind::CANNOT_OPEN)
-            throw std::runtime_error("cannot read " + file + ": " + SystemReason::of(failure));
+        if (failure.kind() == Civ2Failure::Kind::CANNOT_OPEN) {
+            // Some systems refuse to open a directory at all; say so rather
+            // than the system's word for it.
+            std::error_code error;
+            const std::string reason = std::filesystem::is_directory(file, error)
+                                           ? file + " is a directory, not a file"
+                                           : SystemReason::of(failure);
+            throw std::runtime_error("cannot read " + file + ": " + reason);
+        }
         if (failure.kind() == Civ2Failure::Kind::UNKNOWN_VERSION)
             throw std::runtime_error(failure.what() + std::string(READABLE_VERSIONS_HINT));
         rethrowWithReason(failure, visibleReason(file, failure.kind() == Civ2Failure::Kind::ENDS_EARLY));

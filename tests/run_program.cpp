@@ -97,8 +97,17 @@ RunResult runProgramVerbatim(const std::string& program, const std::vector<std::
     startup.hStdOutput = out.handle;
     startup.hStdError = err.handle;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process))
+    // Under Wine on a busy machine a start now and then fails for no reason
+    // of the program's; a few tries tell that from a program that cannot run.
+    const int START_TRIES = 3;
+    bool started = false;
+    for (int attempt = 0; attempt < START_TRIES && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(200);
+        started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &startup, &process) != 0;
+    }
+    if (!started)
         throw std::runtime_error("cannot start " + program);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD exitCode = 0;

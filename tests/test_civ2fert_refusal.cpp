@@ -259,7 +259,11 @@ TEST(Civ2FertRefusal, NeverWritesOverAFileOfAnotherKind)
         const std::string target = dir.path(c.target);
         fixture::writeFile(target, {'k', 'e', 'e', 'p'});
         const std::string link = dir.path("link.sav");
-#ifndef _WIN32
+#ifdef _WIN32
+        // Creating a symbolic link needs a privilege a test does not have.
+        if (std::find(c.args.begin(), c.args.end(), "LINK") != c.args.end())
+            continue;
+#else
         std::filesystem::create_symlink(in, link);
 #endif
         std::vector<std::string> args;
@@ -300,7 +304,12 @@ TEST(Civ2FertRefusal, SaysWhyAFileCouldNotBeRead)
     const std::string savedGameAsMp = dir.path("game.mp");
     fixture::writeFile(savedGameAsMp, plainSave());
     const std::pair<std::string, std::string> cases[] = {
+#ifdef _WIN32
+        // Windows refuses to open a directory as a file at all.
+        {folder, "civ2fert: cannot read " + folder + ": " + folder + " is a directory, not a file\n"},
+#else
         {folder, "civ2fert: File: " + folder + " Read error. (" + folder + " is a directory, not a file)\n"},
+#endif
         {savedGameAsMp, "(this looks like a saved game of version 44; only names ending in .mp are read as "
                         "map-only files)\n"},
     };
