@@ -113,6 +113,14 @@ template <typename Load> void loadTelling(const std::string& file, Load load)
 void loadGame(Civ2SavedGame& game, const std::string& file)
 {
     loadTelling(file, [&] { game.load(file, civ2fertLoadOptions()); });
+    // A saved game whose first bytes happen to read as a map-only header of
+    // no tiles loads; it holds nothing a designer could mean.
+    const bool noTiles = game.getNumMaps() > 0 && (game.getWidth() <= 0 || game.getHeight() <= 0);
+    if (game.isMapOnly() && noTiles) {
+        const std::string reason = visibleReason(file, false);
+        if (!reason.empty())
+            throw std::runtime_error("File: " + file + " holds no map (" + reason + ")");
+    }
 }
 
 void loadGameFrom(Civ2SavedGame& game, std::istream& in, const std::string& file)

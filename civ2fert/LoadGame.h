@@ -11,12 +11,14 @@
 // versions every load reads, and keeping the bytes after a map-only file's
 // terrain block so that writeGame writes them back. Fails as
 // Civ2SavedGame::load does, with its message, except where a designer needs
-// more: a file that cannot be opened is reported as "cannot read FILE: " + the system's reason, and a refused
-// version's message ends with a hint naming the versions civ2fert reads, and
-// a read that fails where the library gives no reason ("Read error.",
-// "out of bounds.") has added in parentheses what civ2fert sees: a
-// directory, an empty file, a saved game named .mp, or a file shorter than
-// its header says.
+// more: a file that cannot be opened is reported as "cannot read FILE: " +
+// the system's reason (or that it is a directory), a refused version's
+// message ends with a hint naming the versions civ2fert reads, and any other
+// failure has added in parentheses what civ2fert sees, when it sees
+// something: a directory, an empty file, a saved game named .mp, or (for a
+// failure of kind ENDS_EARLY) a file shorter than its header says. A file
+// named .mp that loads as a map of no tiles but reads as a saved game is
+// refused as "File: FILE holds no map (" + that reason + ")".
 // A failure leaves game fit only to be loaded again.
 void loadGame(Civ2SavedGame& game, const std::string& file);
 

@@ -303,7 +303,13 @@ TEST(Civ2FertRefusal, SaysWhyAFileCouldNotBeRead)
     std::filesystem::create_directory(folder);
     const std::string savedGameAsMp = dir.path("game.mp");
     fixture::writeFile(savedGameAsMp, plainSave());
+    // A saved game whose first bytes read as a map-only header of no tiles.
+    const std::string noTilesAsMp = dir.path("empty-header.mp");
+    Bytes zeroedStart = plainSave();
+    std::fill(zeroedStart.begin(), zeroedStart.begin() + 6, 0); // width, height, area
+    fixture::writeFile(noTilesAsMp, zeroedStart);
     const std::pair<std::string, std::string> cases[] = {
+        {noTilesAsMp, "civ2fert: File: " + noTilesAsMp + " holds no map (this looks like a saved game of version 44"},
 #ifdef _WIN32
         // Windows refuses to open a directory as a file at all.
         {folder, "civ2fert: cannot read " + folder + ": " + folder + " is a directory, not a file\n"},
