@@ -1,6 +1,5 @@
 #include "RefreshCommand.h"
 
-#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include "WriteFile.h"
 #include "civ2gamebodies.h"
 #include "civ2sav.h"
-#include "civ2wholemap.h"
 
 namespace {
 
@@ -79,17 +77,14 @@ TileChooser chooserFor(const RefreshOptions& options, const Civ2Map& map, int ma
         return TileChooser();
     const std::vector<TileSpot> tiles = chooseTiles(map, options.selection, forEachMaskedTile);
     requireChosen(tiles, options.file, mapIndex, map, options.selection, forEachMaskedTile);
-    auto chosen = std::make_shared<Civ2WholeMap::TileTable<bool>>(map, false);
-    for (const TileSpot& tile : tiles)
-        (*chosen)(tile.x, tile.y) = true;
-    return [chosen](int x, int y) { return (*chosen)(x, y); };
+    return tilesChosenOn(map, tiles);
 }
 
 } // namespace
 
 const CommandSpec REFRESH_COMMAND{
     "refresh",
-    {"FILE OUT [--map N] [--model game|simple] [--bodies] [--dry-run] [WHERE...]"},
+    {"FILE OUT [--map N] [--model game|simple] [--bodies]", "[--dry-run] [WHERE...]"},
     1,
     2,
     "refresh needs FILE and OUT",

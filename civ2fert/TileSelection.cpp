@@ -1,6 +1,7 @@
 #include "TileSelection.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <stdexcept>
 
@@ -228,6 +229,14 @@ void requireChosen(const std::vector<TileSpot>& chosen, const std::string& file,
     for (const std::string& reason : reasons)
         message += "; " + reason;
     throw std::runtime_error(message);
+}
+
+std::function<bool(int x, int y)> tilesChosenOn(const Civ2Map& map, const std::vector<TileSpot>& tiles)
+{
+    auto chosen = std::make_shared<Civ2WholeMap::TileTable<bool>>(map, false);
+    for (const TileSpot& tile : tiles)
+        (*chosen)(tile.x, tile.y) = true;
+    return [chosen](int x, int y) { return (*chosen)(x, y); };
 }
 
 std::string tileName(int x, int y)

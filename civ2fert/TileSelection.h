@@ -82,6 +82,10 @@ std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selec
 void requireChosen(const std::vector<TileSpot>& chosen, const std::string& file, int mapIndex,
                    const Civ2Map& map, const TileSelection& selection, const MaskReader& readMask = MaskReader());
 
+// Whether a tile (x, y) of map is among tiles, answered from a table of
+// map's tiles that the returned function owns; for refreshMap's chooser.
+std::function<bool(int x, int y)> tilesChosenOn(const Civ2Map& map, const std::vector<TileSpot>& tiles);
+
 // "X,Y", as messages and listings name a tile.
 std::string tileName(int x, int y);
 

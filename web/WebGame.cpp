@@ -205,10 +205,7 @@ WebEditResult WebGame::refresh(int mapIndex, const TileSelection& selection)
         result.chosen = refreshed.tiles;
     } else {
         const std::vector<TileSpot> chosenTiles = chooseTiles(map, selection);
-        Civ2WholeMap::TileTable<bool> chosen(map, false);
-        for (const TileSpot& tile : chosenTiles)
-            chosen(tile.x, tile.y) = true;
-        refreshed = refreshMap(map, mapIndex, FertilityModel::GAME, [&](int x, int y) { return chosen(x, y); });
+        refreshed = refreshMap(map, mapIndex, FertilityModel::GAME, tilesChosenOn(map, chosenTiles));
         result.chosen = static_cast<long>(chosenTiles.size());
     }
     result.changed = refreshed.changed;
@@ -228,28 +225,25 @@ void WebGame::record(int mapIndex, std::vector<TileChange> changes)
 
 int WebGame::undo()
 {
-    if (done.empty())
-        return -1;
-    Edit edit = std::move(done.back());
-    done.pop_back();
-    Civ2Map& map = mapOf(edit.mapIndex);
-    for (const TileChange& change : edit.changes)
-        map.setFertility(change.x, change.y, static_cast<unsigned char>(change.before));
-    undone.push_back(std::move(edit));
-    return undone.back().mapIndex;
+    return moveLastEdit(done, undone, false);
 }
 
 int WebGame::redo()
 {
-    if (undone.empty())
+    return moveLastEdit(undone, done, true);
+}
+
+int WebGame::moveLastEdit(std::vector<Edit>& from, std::vector<Edit>& to, bool forward)
+{
+    if (from.empty())
         return -1;
-    Edit edit = std::move(undone.back());
-    undone.pop_back();
+    Edit edit = std::move(from.back());
+    from.pop_back();
     Civ2Map& map = mapOf(edit.mapIndex);
     for (const TileChange& change : edit.changes)
-        map.setFertility(change.x, change.y, static_cast<unsigned char>(change.after));
-    done.push_back(std::move(edit));
-    return done.back().mapIndex;
+        map.setFertility(change.x, change.y, static_cast<unsigned char>(forward ? change.after : change.before));
+    to.push_back(std::move(edit));
+    return to.back().mapIndex;
 }
 
 std::string WebGame::saved() const

@@ -138,6 +138,10 @@ private:
     Civ2Map& mapOf(int mapIndex) const;
     static void checkScale(int scale);
     void record(int mapIndex, std::vector<TileChange> changes);
+    // Takes the last edit of from, gives its tiles what they stored after it
+    // (forward) or before it, and puts it last in to; its map's index, or -1
+    // when from is empty.
+    int moveLastEdit(std::vector<Edit>& from, std::vector<Edit>& to, bool forward);
 
     std::unique_ptr<Civ2SavedGame> game;
     std::string fileName;
