@@ -50,7 +50,7 @@ say "building the default preset"
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 version=$(cat build/default/civ2maps-version.txt)
-[ -x build/default/civ2fert/civ2fert ] || fail "civ2fert was not configured (install libstb-dev)"
+[ -x build/default/civ2fert/civ2fert ] || fail "civ2fert was not configured (install libspng-dev)"
 [ "$(build/default/civ2fert/civ2fert --version)" = "civ2fert $version" ] \
     || fail "civ2fert --version does not say $version"
 say "packing civ2maps $version for Linux"
