@@ -9,7 +9,7 @@ namespace {
 
 void listMaps(Civ2SavedGame& game, const std::string& file, std::ostream& out)
 {
-    out << "File: " << file << " (" << game.getVersionString() << "), " << game.getNumMaps()
+    out << "File: " << file << " (" << (game.isMapOnly() ? "map-only" : game.getVersionString()) << "), " << game.getNumMaps()
         << (game.getNumMaps() == 1 ? " map" : " maps") << " of " << MapTransfer::sizeText(MapTransfer::sizeOf(game))
         << " (game coordinates), header seed " << game.getSeed() << "\n";
     for (int index = 0; index < game.getNumMaps(); ++index) {
