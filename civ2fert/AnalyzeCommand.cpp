@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "EditionLimits.h"
 #include "LoadGame.h"
 #include "TileNames.h"
 #include "civ2analysis.h"
@@ -184,6 +185,7 @@ std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int
     text << "Map: " << mapIndex << " (" << game.getNumMaps() << " in the file), " << map.getWidth() << " x "
          << map.getHeight() << " (game coordinates), " << (map.isFlat() ? "flat" : "round") << ", "
          << analysis.tiles << " tiles\n";
+    text << EditionLimits::fitsLine(analysis.tiles, game.getNumMaps()) << "\n";
     text << "Land: " << analysis.landTiles << " tiles (" << percent(analysis.landTiles, analysis.tiles) << ")\n";
     text << "Water: " << analysis.waterTiles << " tiles (" << percent(analysis.waterTiles, analysis.tiles) << ")\n";
     printTerrains(text, analysis);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "AnalyzeCommand.h"
+#include "MapCommands.h"
 #include "OverwriteGuard.h"
 #include "RefreshCommand.h"
 #include "SetCommand.h"
@@ -37,8 +38,9 @@ void reportUsageError(std::ostream& err, const UsageError& error)
 
 const std::vector<const CommandSpec*>& commandTable()
 {
-    static const std::vector<const CommandSpec*> table = {&SHOW_COMMAND, &REFRESH_COMMAND, &SET_COMMAND,
-                                                          &TILE_COMMAND, &ANALYZE_COMMAND};
+    static const std::vector<const CommandSpec*> table = {
+        &SHOW_COMMAND,  &REFRESH_COMMAND, &SET_COMMAND,   &TILE_COMMAND,   &ANALYZE_COMMAND, &COPY_COMMAND,
+        &MAPS_COMMAND, &RESIZE_COMMAND,  &STARTS_COMMAND, &SEED_COMMAND};
     return table;
 }
 

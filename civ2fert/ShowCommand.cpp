@@ -45,7 +45,7 @@ void show(const Arguments& args, std::ostream& out)
 
 const CommandSpec SHOW_COMMAND{
     "show",
-    {"FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]", "[--against OTHER | --stale] [--grid N] [--marks]"},
+    {"FILE [--map N] [--png OUT.png] [--style STYLE] [--scale S]", "[--against OTHER | --stale] [--grid N] [--marks [--seed N]]"},
     1,
     1,
     "show needs a FILE",
@@ -72,6 +72,9 @@ const CommandSpec SHOW_COMMAND{
          "    --grid N         draw a line every N tiles across and every N rows,\n"
          "                     labelled with game coordinates below and right of\n"
          "                     the map, N from 1 to 255 (needs --png)\n"},
+        {"--seed", true, false,
+         "    --seed N         mark the special resources that seed N (0 to 65535)\n"
+         "                     would give, not the file's (needs --marks; see seed)\n"},
         {"--marks", false, false,
          "    --marks          mark special resources (cyan squares) and a map-only\n"
          "                     file's start positions (red crosses), from --scale 4\n"
@@ -117,6 +120,11 @@ ShowOptions parseShowOptions(const Arguments& args)
             throw UsageError("option --marks needs --png");
         options.picture.marks = true;
     }
+    if (args.given("--seed")) {
+        if (!options.picture.marks)
+            throw UsageError("option --seed needs --marks");
+        options.previewSeed = parseNumber("--seed", args.value("--seed"), 0, 0xFFFF);
+    }
     if (args.given("--stale")) {
         // Both choose the tiles the picture outlines.
         if (args.given("--against"))
@@ -135,6 +143,9 @@ void runShow(const ShowOptions& options, std::ostream& out)
     requireMap(game, options.file, options.mapIndex);
     Civ2Map& map = *game.getMap(options.mapIndex);
     const FertilitySummary summary = summarise(game, options.mapIndex);
+    // Only the picture's marks follow a previewed seed; the file keeps its own.
+    if (options.previewSeed >= 0)
+        map.setSeed(static_cast<unsigned short>(options.previewSeed));
 
     // The other file's saved game must outlive every use of its map.
     std::unique_ptr<Civ2SavedGame> otherGame;

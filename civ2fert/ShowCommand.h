@@ -19,6 +19,7 @@ struct ShowOptions {
     std::string otherFile;     // the file to compare with, "" for none
     bool outlineStale = false; // outline the tiles whose value is not the game's rating
     PictureOptions picture;    // scale, style, grid and marks of the picture
+    int previewSeed = -1;      // the seed whose resources the marks show, -1 for the map's own
 };
 
 // The row of the command table.

@@ -34,6 +34,7 @@ TEST(Civ2FertAnalyze, ReportsLandWaterTerrainsAndBodiesOfARoundMap)
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "File: " + input + "\n"
                           "Map: 0 (1 in the file), 20 x 10 (game coordinates), round, 100 tiles\n"
+                          "Editions: fits every edition (CIC, FW, MGE, ToT)\n"
                           "Land: 10 tiles (10.0%)\n"
                           "Water: 90 tiles (90.0%)\n"
                           "Terrain            Tiles\n"

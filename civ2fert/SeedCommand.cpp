@@ -1,0 +1,41 @@
+#include <ostream>
+
+#include "LoadGame.h"
+#include "MapCommands.h"
+#include "ResourceSeed.h"
+
+namespace {
+
+void seed(const Arguments& args, std::ostream& out)
+{
+    const std::string file = args.operands[0];
+    const std::string target = args.operands[1];
+    requireSameKind(file, target);
+    const int value = parseNumber("N", args.operands[2], 0, ResourceSeed::MAX_SEED);
+
+    Civ2SavedGame game;
+    loadGame(game, file);
+    ResourceSeed::storeSeed(game, static_cast<unsigned short>(value));
+    writeResult(game, file, target);
+    for (int index = 0; index < game.getNumMaps(); ++index)
+        out << "Map " << index << ": "
+            << ResourceSeed::resourceTiles(*game.getMap(index), static_cast<unsigned short>(value)).size()
+            << " special resources\n";
+    out << "Stored seed " << value << "; wrote " << target << "\n";
+}
+
+} // namespace
+
+const CommandSpec SEED_COMMAND{
+    "seed",
+    {"FILE OUT N"},
+    3,
+    3,
+    "seed needs FILE, OUT and N",
+    {},
+    "    Stores the resource seed N (0 to 65535), which places the special\n"
+    "    resources, in the header and as each ToT map's own seed, and writes\n"
+    "    the result to OUT; nothing else changes. show --marks --seed N shows\n"
+    "    where the resources of a seed lie before storing it.\n",
+    seed,
+};
