@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "AnalyzeCommand.h"
+#include "MakeCommand.h"
 #include "OverwriteGuard.h"
 #include "RefreshCommand.h"
 #include "SetCommand.h"
@@ -38,7 +39,8 @@ void reportUsageError(std::ostream& err, const UsageError& error)
 const std::vector<const CommandSpec*>& commandTable()
 {
     static const std::vector<const CommandSpec*> table = {&SHOW_COMMAND, &REFRESH_COMMAND, &SET_COMMAND,
-                                                          &TILE_COMMAND, &ANALYZE_COMMAND};
+                                                          &TILE_COMMAND, &ANALYZE_COMMAND,
+                                                          &MAKE_COMMAND};
     return table;
 }
 
