@@ -4,6 +4,7 @@
 
 #include "AnalyzeCommand.h"
 #include "MapCommands.h"
+#include "MakeCommand.h"
 #include "OverwriteGuard.h"
 #include "RefreshCommand.h"
 #include "SetCommand.h"
@@ -39,8 +40,8 @@ void reportUsageError(std::ostream& err, const UsageError& error)
 const std::vector<const CommandSpec*>& commandTable()
 {
     static const std::vector<const CommandSpec*> table = {
-        &SHOW_COMMAND,  &REFRESH_COMMAND, &SET_COMMAND,   &TILE_COMMAND,   &ANALYZE_COMMAND, &COPY_COMMAND,
-        &MAPS_COMMAND, &RESIZE_COMMAND,  &STARTS_COMMAND, &SEED_COMMAND};
+        &SHOW_COMMAND,   &REFRESH_COMMAND, &SET_COMMAND,  &TILE_COMMAND, &ANALYZE_COMMAND, &MAKE_COMMAND,
+        &COPY_COMMAND,   &MAPS_COMMAND,    &RESIZE_COMMAND, &STARTS_COMMAND, &SEED_COMMAND};
     return table;
 }
 

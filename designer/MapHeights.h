@@ -1,0 +1,117 @@
+// Heights of a map being made, one per tile from 0 (lowest) to MAX_HEIGHT:
+// taken from a heightmap streamed row by row, or drawn by a seeded fractal;
+// and the sea level that leaves a chosen share of the tiles above it.
+#ifndef DESIGNER_MAPHEIGHTS_H
+#define DESIGNER_MAPHEIGHTS_H
+
+#include <cstdint>
+
+#include "MapGrid.h"
+
+namespace MapMaking {
+
+constexpr std::int32_t MAX_HEIGHT = 65535;
+// Pictures are refused beyond this many samples on a side.
+constexpr long MAX_SOURCE_SIDE = 1000000;
+
+using HeightField = TileField<std::int32_t>;
+
+// The grey of one RGB pixel, channels of 8 or 16 bits alike:
+// (299 red + 587 green + 114 blue) / 1000, rounded. Never fails.
+std::uint16_t luminance(std::uint16_t red, std::uint16_t green, std::uint16_t blue);
+
+// Where a picture's samples fall on a map's tiles, in the layout that show
+// draws: tile (x, y) covers game columns x and x + 1 of row y, and on a round
+// map the seam's tile of an odd row also covers column 0, so the seam stays
+// continuous. A sample belongs to the tile under its centre; each tile also
+// has one sample under its own centre, for pictures smaller than the map.
+// Memory follows the picture's width and the map's rows.
+class PictureLayout {
+public:
+    // Throws std::runtime_error "Map size must be ..." (as
+    // requireMakeableShape) or "Picture size must be 1 to 1000000 pixels on
+    // each side."
+    PictureLayout(const MapShape& shape, long pictureWidth, long pictureHeight);
+    long width() const { return pictureWidth; }
+    long height() const { return pictureHeight; }
+    // The tile under the centre of sample (px, py); both within the picture.
+    std::size_t tileOf(long px, long py) const;
+    // Calls visit(tile, px) for every tile whose centre lies on picture row py.
+    template <class Visit>
+    void forEachCentreOnRow(long py, Visit visit) const;
+
+private:
+    MapShape shape;
+    long pictureWidth;
+    long pictureHeight;
+    std::vector<int> rowOfSampleRow;      // the map row under each picture row
+    std::vector<int> columnInRow[2];      // per picture column: the tile's place in an even, odd row
+    std::vector<long> centreRowOfMapRow;  // the picture row under each map row's centre
+    std::vector<long> centreColumnOfTile[2]; // per tile's place in an even, odd row
+};
+
+template <class Visit>
+void PictureLayout::forEachCentreOnRow(long py, Visit visit) const
+{
+    for (int y = 0; y < shape.height; ++y) {
+        if (centreRowOfMapRow[static_cast<std::size_t>(y)] != py)
+            continue;
+        const std::vector<long>& columns = centreColumnOfTile[y % 2];
+        for (int place = 0; place < shape.tilesPerRow(); ++place)
+            visit(static_cast<std::size_t>(y) * shape.tilesPerRow() + place, columns[static_cast<std::size_t>(place)]);
+    }
+}
+
+// Area-averages a greyscale picture, handed over one row at a time from the
+// top, into one height per tile (PictureLayout): the mean of the samples a
+// tile holds, or the sample under its centre when it holds none. Memory
+// follows the map's tiles and the picture's width, never its height.
+class HeightAccumulator {
+public:
+    // For a picture of pictureWidth x pictureHeight samples of bitsPerSample
+    // bits (8 or 16). Throws as PictureLayout, or "Heightmap samples must
+    // have 8 or 16 bits."
+    HeightAccumulator(const MapShape& shape, long pictureWidth, long pictureHeight, int bitsPerSample);
+    // Takes the next row: pictureWidth samples. Throws "Picture has more
+    // rows than its height." once all rows were given, changing nothing.
+    void addRow(const std::uint16_t* samples);
+    // The tiles' heights scaled to 0 to MAX_HEIGHT. Throws "Picture ended
+    // before its last row." when rows are missing.
+    HeightField finish() const;
+
+private:
+    MapShape shape;
+    PictureLayout layout;
+    int bitsPerSample;
+    long rowsTaken = 0;
+    std::vector<std::int64_t> sums;
+    std::vector<std::uint32_t> counts;
+    std::vector<std::uint16_t> centreSamples;
+};
+
+// Throws "Picture has more rows than its height." when rowsTaken has
+// reached layout's height, and "Picture ended before its last row." (with
+// finished) when it has not.
+void requireRowExpected(const PictureLayout& layout, long rowsTaken);
+void requireAllRows(const PictureLayout& layout, long rowsTaken);
+
+// The knobs of a random world, as the game's world setup names them.
+struct FractalSettings {
+    std::uint64_t seed = 1;
+    int landForm = 1; // 0 archipelago, 1 varied, 2 continents
+};
+
+// Heights from seeded value noise over several octaves, wrapping across the
+// seam of a round map and sinking towards a flat map's edges and the poles.
+// Throws as requireMakeableShape.
+HeightField fractalHeights(const MapShape& shape, const FractalSettings& settings);
+
+// The sea level that leaves landTiles tiles above it: land is every tile
+// ranked above the lowest tileCount - landTiles by (height, index), so the
+// count is exact; returns the height of the lowest land tile (MAX_HEIGHT + 1
+// when none). landTiles is clamped to 0 to the tile count. Also fills isLand.
+std::int32_t seaLevelForLand(const HeightField& heights, long landTiles, std::vector<bool>& isLand);
+
+} // namespace MapMaking
+
+#endif
