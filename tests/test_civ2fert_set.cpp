@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -364,6 +368,35 @@ TEST(Civ2FertSetMask, UnpacksOnlyThePicturesRowsOfAMaskWhoseDataGoesOnFarBeyond)
                            "mask " + mask + " has 0 pixels of #FF00FF");
 }
 
+// 68 bytes whose header claims the scale-32 picture of a 408 x 146 map,
+// 13,056 x 5,280 pixels (275 MB as whole RGBA rows), interlaced or not: the
+// size is accepted, the rows are read a pass and a row at a time, and the
+// missing data is refused without the picture ever being held.
+TEST(Civ2FertSetMask, RefusesAPictureClaimingMoreThanItHoldsInLittleMemory)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "measures the peak memory of civ2fert's process with getrusage";
+#else
+    const long peakLimitKb = 64 * 1024;
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(dir, "big.sav", fixture::makeLayout(fixture::MGE, 408, 146));
+    for (bool interlaced : {true, false}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
+        const std::string mask = dir.path("mask.png");
+        const Bytes bytes = fixture::claimingPng(13056, 5280, interlaced);
+        ASSERT_LE(bytes.size(), 68u);
+        fixture::writeFile(mask, bytes);
+        const RunResult result = fixture::civ2fertProcess(
+            {"set", input, dir.path("out.sav"), "--value", "0", "--mask", mask, "--dry-run"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(contains(result.err, "Could not read mask " + mask + " as a PNG picture: ")) << result.err;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, peakLimitKb);
+#endif
+}
+
 // A picture with a grid and outlines, painted where the designer sees the
 // tiles, chooses exactly those; its outlines alone, magenta as the default
 // mask colour, choose none.
@@ -447,7 +480,7 @@ TEST(Civ2FertSetRefusal, WritesNothing)
          [](const std::string& mask) { writeMaskOfSize(mask, 200, 48); }, 2, "--mask-colour"},
         {"mask of the wrong size", {"set", "IN", "OUT", "--value", "0", "--tile", "0,0", "--mask", "MASK"},
          [](const std::string& mask) { writeMaskOfSize(mask, 40, 11); }, 1,
-         "is 40 x 11 pixels; expected 200 x 48 pixels"},
+         "is 40 x 11 pixels, not the size of a picture"},
         // On a map narrower than the legend, a picture of the legend's width
         // with part of the legend cropped would fit scales 5 to 8 (200 x 85
         // is the whole picture with a grid at scale 4).
