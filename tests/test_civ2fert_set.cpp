@@ -330,7 +330,7 @@ TEST(Civ2FertSetMask, NamesTheNearColourOfAMaskThatChoseNothing)
                            1, "different kinds of selector narrow each other");
 }
 
-TEST(Civ2FertSetMask, AcceptsThePictureWithItsLegendCroppedAndOtherMasksBesideIt)
+TEST(Civ2FertSetMask, AcceptsPicturesWithTheirLegendOrLabelsCroppedAndOtherMasksBesideIt)
 {
     fixture::TempDir dir;
     const FileLayout layout = setLayout(fixture::MAP_ONLY);
@@ -352,7 +352,16 @@ TEST(Civ2FertSetMask, AcceptsThePictureWithItsLegendCroppedAndOtherMasksBesideIt
     const std::string second = dir.path("second.png");
     fixture::writePng(second, picture);
 
-    expectSet(layout, "world.mp", {"--mask", first, "--mask", second}, 0, {{0, 0}, {3, 9}}, 9);
+    // With a grid, the legend and part of the labels below the map cropped.
+    ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", "12", "--grid", "2"}).status, 0);
+    picture = fixture::readPng(drawn);
+    ASSERT_GT(picture.width, WIDTH * 12);
+    paintTile(picture, 12, 6, 2, 2 * 12 * 12, MAGENTA);
+    const std::string third = dir.path("third.png");
+    fixture::writePng(third, cropped(picture, picture.width, HEIGHT * 12 + 3));
+
+    expectSet(layout, "world.mp", {"--mask", first, "--mask", second, "--mask", third}, 0, {{0, 0}, {3, 9}, {6, 2}},
+              9);
 }
 
 // 64 MiB from a file of about 400 KiB: only the rows the header declares are
