@@ -3,6 +3,7 @@
 #ifndef CIV2FERT_FERTILITYMASK_H
 #define CIV2FERT_FERTILITYMASK_H
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -13,17 +14,19 @@
 // maskFile marks: a tile is marked when more than half of its pixels are
 // exactly colour.
 //
-// The picture must have the geometry of the one that
+// The picture must have the geometry of one that
 // `civ2fert show --png --scale S` draws of map, for some S from MIN_SCALE to
-// MAX_SCALE: tile (x, y) covers columns x and x + 1 of row y, each S pixels
-// square (on a round map of even width the right half of the last tile of an
-// odd row is column 0, where the picture draws it), and a legend strip lies
-// below the map. Each pixel counts for the tile drawn there. Its size is
-// taken in this order of preference:
+// MAX_SCALE, with --grid or without: tile (x, y) covers columns x and x + 1
+// of row y, each S pixels square (on a round map of even width the right
+// half of the last tile of an odd row is column 0, where the picture draws
+// it); the grid's labels lie below and to the right of the map, the legend
+// strip below everything. Each pixel counts for the tile drawn there. Its
+// size is taken in this order of preference:
 //   1. exactly that picture's size, drawn with --grid or without;
 //   2. the map part alone, width x S by height x S pixels;
-//   3. that picture's width, or the map part's, with the legend strip partly
-//      or wholly cropped (height x S pixels up to the picture's height).
+//   3. the width of either picture, of the map part, or of the map part and
+//      the grid's label column, with anything below the map partly or
+//      wholly cropped (height x S pixels up to the picture's height).
 // The third form is refused when more than one S fits it, which happens only
 // on maps narrower than the legend. Pixels beside and below the map part are
 // ignored.
@@ -31,8 +34,8 @@
 // Throws std::runtime_error, before calling choose at all:
 //   "Could not open mask: " + maskFile
 //   "Could not read mask " + maskFile + " as a PNG picture: " + reason
-//   "Mask " + maskFile + " is W x H pixels; expected ..." naming the size at
-//       scale 1 and the map part's size, when no scale fits
+//   "Mask " + maskFile + " is W x H pixels, not the size ..." listing the
+//       accepted sizes at every scale, one line each, when no scale fits
 //   "Mask " + maskFile + " is W x H pixels, which fits more than one --scale
 //       ...", when the third form fits several scales.
 //
@@ -45,6 +48,15 @@ struct MaskStatistics {
 };
 void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colour,
                        const std::function<void(int x, int y)>& choose, MaskStatistics* statistics = nullptr);
+// The same for the PNG file held in bytes (length of them), named maskFile
+// in messages: fails as forEachMaskedTile once the file is read. Memory
+// stays a row of the picture and two counters a tile, whatever its header
+// claims: its size is checked against the accepted ones (worked out from the
+// map's size, not drawn) before any row is decoded, and an interlaced
+// picture is read pass by pass.
+void forEachMaskedTileIn(const unsigned char* bytes, std::size_t length, const std::string& maskFile,
+                         const Civ2Map& map, Rgb colour, const std::function<void(int x, int y)>& choose,
+                         MaskStatistics* statistics = nullptr);
 
 // A colour whose every channel lies within this of the mask colour is
 // "near" it: a slip of the brush or of a picture editor's colour picker.

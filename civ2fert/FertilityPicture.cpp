@@ -166,13 +166,10 @@ void labelEntry(LegendCanvas& canvas, const Box& swatch, const std::string& name
 FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& options,
                                    const std::function<bool(int, int)>& outlined)
     : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), scale(std::max(1, options.scale)),
-      wrapsAround(!map.isFlat() && width % 2 == 0), legendUnit(1),
-      labelUnit(std::max(1, scale / 4)), options(options), tiles(map)
+      wrapsAround(!map.isFlat() && width % 2 == 0), options(options),
+      geometry(PictureGeometry::of(width, height, scale, options.gridStep > 0)), legendUnit(geometry.legendUnit),
+      labelUnit(geometry.labelUnit), tiles(map)
 {
-    // The legend grows with the scale, up to half of it, as far as the map's
-    // width leaves room; it never shrinks below one pixel per unit.
-    const long fittingUnit = static_cast<long>(width) * scale / LEGEND_WIDTH;
-    legendUnit = static_cast<int>(std::max(1L, std::min<long>(std::max(1, scale / 2), fittingUnit)));
 
     const bool marked = options.marks && scale >= MARK_MIN_SCALE;
     bool anyOutlined = false;
@@ -291,27 +288,40 @@ void FertilityPicture::placeLabels()
     }
 }
 
-long FertilityPicture::labelStripHeight() const
+PictureGeometry PictureGeometry::of(int width, int height, int scale, bool grid)
 {
-    return options.gridStep > 0 ? static_cast<long>(GLYPH_HEIGHT + 2) * labelUnit : 0;
-}
-
-// Wide enough for the largest row number.
-long FertilityPicture::labelColumnWidth() const
-{
-    if (options.gridStep <= 0)
-        return 0;
-    return (textWidth(std::to_string(std::max(0, height - 1))) + 2) * static_cast<long>(labelUnit);
+    PictureGeometry geometry;
+    width = std::max(0, width);
+    height = std::max(0, height);
+    scale = std::max(1, scale);
+    geometry.mapPixelWidth = static_cast<long>(width) * scale;
+    geometry.mapPixelHeight = static_cast<long>(height) * scale;
+    // The legend grows with the scale, up to half of it, as far as the map's
+    // width leaves room; it never shrinks below one pixel per unit.
+    const long fittingUnit = geometry.mapPixelWidth / FertilityPicture::LEGEND_WIDTH;
+    geometry.legendUnit = static_cast<int>(std::max(1L, std::min<long>(std::max(1, scale / 2), fittingUnit)));
+    geometry.labelUnit = std::max(1, scale / 4);
+    if (grid) {
+        geometry.labelStripHeight = static_cast<long>(GLYPH_HEIGHT + 2) * geometry.labelUnit;
+        // Wide enough for the largest row number.
+        geometry.labelColumnWidth =
+            (textWidth(std::to_string(std::max(0, height - 1))) + 2) * static_cast<long>(geometry.labelUnit);
+    }
+    geometry.pixelWidth = std::max(geometry.mapPixelWidth + geometry.labelColumnWidth,
+                                   static_cast<long>(FertilityPicture::LEGEND_WIDTH) * geometry.legendUnit);
+    geometry.pixelHeight = geometry.mapPixelHeight + geometry.labelStripHeight +
+                           static_cast<long>(FertilityPicture::LEGEND_HEIGHT) * geometry.legendUnit;
+    return geometry;
 }
 
 long FertilityPicture::pixelWidth() const
 {
-    return std::max(mapPixelWidth() + labelColumnWidth(), static_cast<long>(LEGEND_WIDTH) * legendUnit);
+    return geometry.pixelWidth;
 }
 
 long FertilityPicture::pixelHeight() const
 {
-    return mapPixelHeight() + labelStripHeight() + static_cast<long>(LEGEND_HEIGHT) * legendUnit;
+    return geometry.pixelHeight;
 }
 
 bool FertilityPicture::onGridLine(long px, long py) const
@@ -461,7 +471,7 @@ Rgb FertilityPicture::legendPixel(long px, long py) const
 void FertilityPicture::renderRow(long py, unsigned char* rgb) const
 {
     const long pictureWidth = pixelWidth();
-    const long labelsEnd = mapPixelHeight() + labelStripHeight();
+    const long labelsEnd = mapPixelHeight() + geometry.labelStripHeight;
     const long mapEnd = py < mapPixelHeight() ? mapPixelWidth() : 0;
     for (long px = 0; px < pictureWidth; ++px) {
         Rgb colour;

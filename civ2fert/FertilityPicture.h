@@ -50,6 +50,27 @@ struct PictureOptions {
     std::vector<TilePosition> startPositions;
 };
 
+// Where a picture's parts lie, which depends only on the map's dimensions,
+// the scale and whether a grid is drawn: worked out without drawing, from
+// the map's size alone. The map part is at the top left; with a grid, the
+// label column lies to its right and the label strip below it; the legend
+// strip lies below everything.
+struct PictureGeometry {
+    long mapPixelWidth = 0;     // width x scale
+    long mapPixelHeight = 0;    // height x scale
+    long labelColumnWidth = 0;  // 0 without a grid
+    long labelStripHeight = 0;  // 0 without a grid
+    long pixelWidth = 0;        // the whole picture
+    long pixelHeight = 0;
+    int legendUnit = 1;         // pixels a legend unit
+    int labelUnit = 1;          // pixels a unit of the grid's labels
+
+    // The geometry of the picture of a width x height map (game columns and
+    // rows, each at least 0) at scale (at least 1), with a grid or without.
+    // Never fails.
+    static PictureGeometry of(int width, int height, int scale, bool grid);
+};
+
 class FertilityPicture {
 public:
     // The legend strip, in legend units; a unit is one or more pixels.
@@ -80,7 +101,7 @@ public:
     // The map's height x scale pixels, plus the grid's label strip, plus
     // the legend strip.
     long pixelHeight() const;
-    long mapPixelHeight() const { return static_cast<long>(height) * scale; }
+    long mapPixelHeight() const { return geometry.mapPixelHeight; }
 
     // Fills rgb with 3 x pixelWidth() bytes of row py (0 <= py <
     // pixelHeight()).
@@ -104,9 +125,7 @@ private:
         std::string text;
     };
 
-    long mapPixelWidth() const { return static_cast<long>(width) * scale; }
-    long labelStripHeight() const;
-    long labelColumnWidth() const;
+    long mapPixelWidth() const { return geometry.mapPixelWidth; }
     Rgb mapPixel(long px, long py) const;
     Rgb tilePixel(const TileLook& tile, long withinTile, long withinRow) const;
     bool onOutline(long withinTile, long withinRow) const;
@@ -123,9 +142,10 @@ private:
     int height;
     int scale;
     bool wrapsAround;
+    PictureOptions options;
+    PictureGeometry geometry;
     int legendUnit;
     int labelUnit;
-    PictureOptions options;
     Civ2WholeMap::TileTable<TileLook> tiles; // bounded by the map's 16-bit area
     std::vector<Rgb> legend;       // LEGEND_WIDTH x LEGEND_HEIGHT units
     std::vector<Label> labels;     // the grid's coordinates

@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <string>
 #include <vector>
 
 #include <spng.h>
@@ -19,15 +20,6 @@ const int RGBA_CHANNELS = 4;
 const unsigned char BIT_DEPTH_8 = 8;
 // The largest side the PNG format allows.
 const long MAX_PNG_SIDE = std::numeric_limits<std::int32_t>::max();
-
-// Frees a libspng context however the caller leaves.
-struct ContextHolder {
-    explicit ContextHolder(spng_ctx* context) : context(context) {}
-    ~ContextHolder() { spng_ctx_free(context); }
-    ContextHolder(const ContextHolder&) = delete;
-    ContextHolder& operator=(const ContextHolder&) = delete;
-    spng_ctx* context;
-};
 
 std::runtime_error decodeError(int code)
 {
@@ -128,53 +120,105 @@ void PngFileWriter::finish()
 // ---------------------------------------------------------------------------
 // Reading.
 
-void decodePngRows(const unsigned char* bytes, std::size_t length, const PngSizeCheck& checkSize,
-                   const PngRowVisitor& visit)
+namespace {
+
+// Where each Adam7 pass starts along a row, and its step.
+const long ADAM7_FIRST_COLUMN[] = {0, 4, 0, 2, 0, 1, 0};
+const long ADAM7_COLUMN_STEP[] = {8, 8, 4, 4, 2, 2, 1};
+
+int channelsOf(PngColourType colourType)
 {
-    const ContextHolder holder(spng_ctx_new(0));
-    spng_ctx* const context = holder.context;
+    switch (colourType) {
+    case PngColourType::GREY:
+    case PngColourType::INDEXED:
+        return 1;
+    case PngColourType::GREY_ALPHA:
+        return 2;
+    case PngColourType::RGB:
+        return RGB_CHANNELS;
+    case PngColourType::RGB_ALPHA:
+        break;
+    }
+    return RGBA_CHANNELS;
+}
+
+} // namespace
+
+PngRowReader::PngRowReader(const unsigned char* bytes, std::size_t length) : context(spng_ctx_new(0))
+{
     if (context == nullptr)
         throw std::bad_alloc();
-    int result = spng_set_png_buffer(context, bytes, length);
     spng_ihdr header{};
+    int result = spng_set_png_buffer(context, bytes, length);
     if (result == 0)
         result = spng_get_ihdr(context, &header);
+    if (result != 0) {
+        spng_ctx_free(context);
+        throw decodeError(result);
+    }
+    pictureInfo.width = static_cast<long>(header.width);
+    pictureInfo.height = static_cast<long>(header.height);
+    pictureInfo.bitDepth = header.bit_depth;
+    pictureInfo.colourType = static_cast<PngColourType>(header.color_type);
+    pictureInfo.interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
+}
+
+PngRowReader::~PngRowReader()
+{
+    spng_ctx_free(context);
+}
+
+void PngRowReader::start(PngRowFormat format)
+{
+    rowFormat = format;
+    int decodedFormat = SPNG_FMT_RGBA8;
+    std::size_t decodedPixelBytes = RGBA_CHANNELS;
+    pixelBytes = RGB_CHANNELS;
+    if (format == PngRowFormat::STORED) {
+        if (pictureInfo.bitDepth != 8 && pictureInfo.bitDepth != 16)
+            throw std::runtime_error("samples of " + std::to_string(pictureInfo.bitDepth) +
+                                     " bits are read only as RGB");
+        decodedFormat = SPNG_FMT_PNG;
+        pixelBytes = static_cast<std::size_t>(channelsOf(pictureInfo.colourType) * pictureInfo.bitDepth / 8);
+        decodedPixelBytes = pixelBytes;
+    }
+    const int result = spng_decode_image(context, nullptr, 0, decodedFormat, SPNG_DECODE_PROGRESSIVE);
     if (result != 0)
         throw decodeError(result);
-    const PictureSize size{static_cast<long>(header.width), static_cast<long>(header.height)};
-    checkSize(size);
+    const std::size_t width = static_cast<std::size_t>(pictureInfo.width);
+    decoded.assign(width * decodedPixelBytes, 0);
+    if (format == PngRowFormat::RGB8)
+        row.assign(width * RGB_CHANNELS, 0);
+}
 
-    result = spng_decode_image(context, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_PROGRESSIVE);
-    if (result != 0)
+bool PngRowReader::next(PngRowPart& part)
+{
+    if (ended)
+        return false;
+    spng_row_info info{};
+    int result = spng_get_row_info(context, &info);
+    if (result == SPNG_EOI) {
+        ended = true;
+        return false;
+    }
+    if (result == 0)
+        result = spng_decode_row(context, decoded.data(), decoded.size());
+    if (result != 0 && result != SPNG_EOI)
         throw decodeError(result);
-    const std::size_t rgbaRowBytes = static_cast<std::size_t>(size.width) * RGBA_CHANNELS;
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(size.width) * RGB_CHANNELS);
-    const auto visitRow = [&](long py, const unsigned char* rgba) {
-        for (long px = 0; px < size.width; ++px)
-            for (int channel = 0; channel < RGB_CHANNELS; ++channel)
-                rgb[static_cast<std::size_t>(px) * RGB_CHANNELS + channel] =
-                    rgba[static_cast<std::size_t>(px) * RGBA_CHANNELS + channel];
-        visit(py, rgb.data());
-    };
-
-    // An interlaced picture's passes each fill part of every row: they are
-    // gathered whole before the rows are visited.
-    const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
-    std::vector<unsigned char> rows(interlaced ? rgbaRowBytes * static_cast<std::size_t>(size.height)
-                                               : rgbaRowBytes);
-    do {
-        spng_row_info row{};
-        result = spng_get_row_info(context, &row);
-        if (result != 0)
-            break;
-        unsigned char* target = interlaced ? rows.data() + rgbaRowBytes * row.row_num : rows.data();
-        result = spng_decode_row(context, target, rgbaRowBytes);
-        if (!interlaced && (result == 0 || result == SPNG_EOI))
-            visitRow(static_cast<long>(row.row_num), target);
-    } while (result == 0);
-    if (result != SPNG_EOI)
-        throw decodeError(result);
-    if (interlaced)
-        for (long py = 0; py < size.height; ++py)
-            visitRow(py, rows.data() + rgbaRowBytes * static_cast<std::size_t>(py));
+    // The last row's decoding ends the picture and answers SPNG_EOI.
+    ended = result == SPNG_EOI;
+    part.y = static_cast<long>(info.row_num);
+    const int pass = pictureInfo.interlaced && info.pass >= 0 && info.pass < 7 ? info.pass : 6;
+    part.firstColumn = ADAM7_FIRST_COLUMN[pass];
+    part.columnStep = ADAM7_COLUMN_STEP[pass];
+    if (rowFormat == PngRowFormat::STORED) {
+        part.pixels = decoded.data();
+        return true;
+    }
+    for (long px = part.firstColumn; px < pictureInfo.width; px += part.columnStep)
+        for (int channel = 0; channel < RGB_CHANNELS; ++channel)
+            row[static_cast<std::size_t>(px) * RGB_CHANNELS + channel] =
+                decoded[static_cast<std::size_t>(px) * RGBA_CHANNELS + channel];
+    part.pixels = row.data();
+    return true;
 }

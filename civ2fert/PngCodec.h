@@ -6,8 +6,8 @@
 #define CIV2FERT_PNGCODEC_H
 
 #include <cstdio>
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "RowSink.h"
 
@@ -56,25 +56,76 @@ private:
     int writeErrorNumber = 0; // errno of the first failed write
 };
 
-struct PictureSize {
+// How a PNG file stores its pixels.
+enum class PngColourType : int { GREY = 0, RGB = 2, INDEXED = 3, GREY_ALPHA = 4, RGB_ALPHA = 6 };
+
+// What a PNG file's header says of its picture.
+struct PngPictureInfo {
     long width = 0;
     long height = 0;
+    int bitDepth = 0; // bits a sample, or a palette index for INDEXED
+    PngColourType colourType = PngColourType::RGB;
+    bool interlaced = false; // Adam7: the rows come in seven passes, each a part of them
 };
 
-// Called once with the picture's size before any row; throws to refuse it.
-using PngSizeCheck = std::function<void(const PictureSize& size)>;
-// Called for each row from the top with 3 bytes a pixel: red, green, blue.
-using PngRowVisitor = std::function<void(long py, const unsigned char* rgb)>;
+// What a decoded pixel holds.
+enum class PngRowFormat : int {
+    // 8-bit red, green, blue whatever the file stores: palettes and grey
+    // expanded, 16-bit channels cut to their high byte, alpha dropped.
+    RGB8,
+    // The samples as stored (grey, grey and alpha, RGB, RGBA, or a palette
+    // index), 16-bit ones big-endian; only for bit depths 8 and 16.
+    STORED,
+};
 
-// Decodes the PNG file held in bytes row by row into 8-bit RGB whatever it
-// stores: palettes and grey expanded, 16-bit channels cut to their high
-// byte, alpha dropped. A picture that is not interlaced takes memory for a
-// few rows; an interlaced one is decoded whole first, in proportion to the
-// size checkSize accepted. Compressed data never unpacks beyond the rows
-// the header declares.
-// Throws std::runtime_error whose message is the reason when bytes is not a
-// complete PNG picture; whatever checkSize or visit throws leaves too.
-void decodePngRows(const unsigned char* bytes, std::size_t length, const PngSizeCheck& checkSize,
-                   const PngRowVisitor& visit);
+// Pixels of one row that a step of decoding gave. pixels points to the
+// whole row (width pixels of PngRowReader::bytesPerPixel() bytes), valid
+// until the next step; of it, the columns firstColumn, firstColumn +
+// columnStep, ... are this step's. A picture that is not interlaced gives
+// each row whole (0, step 1) from the top; an interlaced one gives the
+// seven passes in turn, each part of some rows.
+struct PngRowPart {
+    long y = 0;
+    long firstColumn = 0;
+    long columnStep = 1;
+    const unsigned char* pixels = nullptr;
+};
+
+// Reads a PNG file held in memory a row at a time: the header first, so
+// that a caller can refuse a picture by its size and format before anything
+// in proportion to it is allocated, then the rows, in memory for one row
+// whatever the picture's size, interlaced or not. Compressed data never
+// unpacks beyond the rows the header declares.
+class PngRowReader {
+public:
+    // Reads the header of the file held in bytes, which must outlive the
+    // reader. Throws std::runtime_error whose message is the reason when it
+    // is not a PNG header, or std::bad_alloc.
+    PngRowReader(const unsigned char* bytes, std::size_t length);
+    ~PngRowReader();
+    PngRowReader(const PngRowReader&) = delete;
+    PngRowReader& operator=(const PngRowReader&) = delete;
+
+    const PngPictureInfo& info() const { return pictureInfo; }
+    // Starts decoding rows in format; call once. Throws std::runtime_error
+    // with the reason when the data cannot be decoded in that format, or
+    // std::bad_alloc.
+    void start(PngRowFormat format);
+    // Bytes a pixel in the format started.
+    std::size_t bytesPerPixel() const { return pixelBytes; }
+    // Decodes the next row part into part; false once the picture is
+    // complete. Throws std::runtime_error with the reason when the data is
+    // broken or ends early (part then unchanged).
+    bool next(PngRowPart& part);
+
+private:
+    spng_ctx* context = nullptr;
+    PngPictureInfo pictureInfo;
+    PngRowFormat rowFormat = PngRowFormat::RGB8;
+    std::size_t pixelBytes = 0;
+    std::vector<unsigned char> decoded; // the row as libspng writes it
+    std::vector<unsigned char> row;     // the row handed out, for RGB8
+    bool ended = false;
+};
 
 #endif

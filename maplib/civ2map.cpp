@@ -35,6 +35,31 @@ T* allocateArray(long long count, const char* message)
     return array;
 }
 
+// A tile offset at or beyond the map's area.
+[[noreturn]] void failOutOfBounds()
+{
+    throw std::runtime_error("Invalid x,y coordinates: out of bounds.");
+}
+
+// A map's block ends before its records do.
+[[noreturn]] void failShortBlock()
+{
+    throw Civ2Failure(Civ2Failure::Kind::ENDS_EARLY, "Read Error.");
+}
+
+// The bytes from in's position to its end, or -1 when it cannot tell.
+std::streamoff bytesLeft(std::istream& in)
+{
+    const std::streampos here = in.tellg();
+    if (here < 0)
+        return -1;
+    in.seekg(0, std::ios::end);
+    const std::streampos end = in.tellg();
+    in.clear();
+    in.seekg(here);
+    return end < 0 ? -1 : static_cast<std::streamoff>(end - here);
+}
+
 // Grassland also under codes above 10 that take its rules.
 bool isGrassland(Civ2TerrainType type)
 {
@@ -62,6 +87,26 @@ Civ2Map::Civ2Map(int width, int height, int area, bool civViewAllowed, int mapIn
         civ_view_map = allocateArray<unsigned char>(static_cast<long long>(NUM_CIV_VIEWS) * area,
                                                     "Insufficient memory.");
     initResourceMap();
+}
+
+void Civ2Map::checkBeforeLoading(std::istream& in, int width, int height, int area, bool civViewAllowed)
+{
+    // The offsets of a row's tiles rise along it and from row to row of the
+    // same parity, so the last tile of the last row of each parity has the
+    // largest offsets the constructor checks.
+    for (int row = std::max(0, height - 2); row < height; ++row) {
+        const int firstColumn = row % 2;
+        if (firstColumn >= width)
+            continue;
+        const long long lastColumn = firstColumn + (width - 1 - firstColumn) / 2 * 2;
+        if (lastColumn / 2 + static_cast<long long>(width / 2) * row >= area)
+            failOutOfBounds();
+    }
+    const long long blockBytes = (civViewAllowed ? static_cast<long long>(NUM_CIV_VIEWS) : 0LL) * area +
+                                 static_cast<long long>(CELL_SIZE) * area;
+    const std::streamoff left = bytesLeft(in);
+    if (left >= 0 && left < blockBytes)
+        failShortBlock();
 }
 
 Civ2Map::~Civ2Map()
@@ -112,7 +157,7 @@ int Civ2Map::XYtoOffset(int x, int y) const
         throw std::runtime_error("Invalid x,y coordinates, x+y must be even.");
     long long offset = x / 2 + static_cast<long long>(width / 2) * y;
     if (offset < 0 || offset >= area)
-        throw std::runtime_error("Invalid x,y coordinates: out of bounds.");
+        failOutOfBounds();
     return static_cast<int>(offset);
 }
 
@@ -287,7 +332,7 @@ void Civ2Map::loadCivViewMap(std::istream& in)
     std::streamsize size = static_cast<std::streamsize>(NUM_CIV_VIEWS) * area;
     in.read(reinterpret_cast<char*>(civ_view_map.get()), size);
     if (in.gcount() != size)
-        throw Civ2Failure(Civ2Failure::Kind::ENDS_EARLY, "Read Error.");
+        failShortBlock();
     MorvelUtil::LogOutput::log(DEBUG) << "Read civ view map." << std::endl;
 }
 
@@ -296,7 +341,7 @@ void Civ2Map::loadTerrainMap(std::istream& in)
     std::streamsize size = static_cast<std::streamsize>(CELL_SIZE) * area;
     in.read(reinterpret_cast<char*>(terrain_map.get()), size);
     if (in.gcount() != size)
-        throw Civ2Failure(Civ2Failure::Kind::ENDS_EARLY, "Read Error.");
+        failShortBlock();
     MorvelUtil::LogOutput::log(DEBUG) << "Read terrain map" << std::endl;
 }
 

@@ -166,6 +166,15 @@ public:
     // beyond area; leaves nothing behind.
     Civ2Map(int width, int height, int area, bool civViewAllowed, int mapIndex, bool flat,
             Civ2Rules& rules);
+    // What loading a map of these dimensions from in would refuse, checked
+    // before the map is set up, so that a header claiming more than the file
+    // holds costs no tables: throws "Invalid x,y coordinates: out of bounds."
+    // when the grid reaches beyond area (as the constructor does), then the
+    // Civ2Failure of kind ENDS_EARLY "Read Error." when in holds fewer bytes
+    // from its position than the map's block (views when civViewAllowed, then
+    // the tile records), as load would. Leaves in at its position; a stream
+    // that cannot tell its length is not checked.
+    static void checkBeforeLoading(std::istream& in, int width, int height, int area, bool civViewAllowed);
     ~Civ2Map();
     Civ2Map(const Civ2Map&) = delete;
     Civ2Map& operator=(const Civ2Map&) = delete;

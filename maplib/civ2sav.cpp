@@ -175,6 +175,8 @@ void Civ2SavedGame::loadOpenedFile(std::istream& in, const LoadOptions& options)
 
     destroyMaps();
     for (int index = 0; index <= num_secondary_maps; ++index) {
+        Civ2Map::checkBeforeLoading(in, map_header->x_dimension, map_header->y_dimension, map_header->map_area,
+                                    !map_only);
         MorvelUtil::SmartPointer<Civ2Map, false> map(
             new Civ2Map(map_header->x_dimension, map_header->y_dimension, map_header->map_area, !map_only, index,
                         map_header->flat_earth != 0, rules));

@@ -219,6 +219,11 @@ void writePng(const std::string& path, const RgbPicture& picture, bool interlace
     writeFile(path, pngFile(picture.width, picture.height, interlaced, storedZlib(scanlines(picture, interlaced))));
 }
 
+Bytes claimingPng(int width, int height, bool interlaced)
+{
+    return pngFile(width, height, interlaced, storedZlib(Bytes{}));
+}
+
 void writeInflatingPng(const std::string& path, int width, int height, std::size_t unpackedBytes)
 {
     writeFile(path, pngFile(width, height, false, zeroesZlib(unpackedBytes)));

@@ -27,6 +27,11 @@ RgbPicture readPng(const std::string& path);
 // the file cannot be written.
 void writePng(const std::string& path, const RgbPicture& picture, bool interlaced = false);
 
+// A PNG file of width x height 8-bit RGB pixels, Adam7-interlaced or not,
+// whose image data is a complete zlib stream that unpacks to nothing: 68
+// bytes whatever size its header claims.
+std::vector<unsigned char> claimingPng(int width, int height, bool interlaced);
+
 // Writes a PNG file of width x height 8-bit RGB pixels whose image data is
 // one deflate block (fixed codes) that unpacks to unpackedBytes zero bytes:
 // black rows, and far more of them than the picture holds when unpackedBytes

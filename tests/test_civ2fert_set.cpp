@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -326,7 +330,7 @@ TEST(Civ2FertSetMask, NamesTheNearColourOfAMaskThatChoseNothing)
                            1, "different kinds of selector narrow each other");
 }
 
-TEST(Civ2FertSetMask, AcceptsThePictureWithItsLegendCroppedAndOtherMasksBesideIt)
+TEST(Civ2FertSetMask, AcceptsPicturesWithTheirLegendOrLabelsCroppedAndOtherMasksBesideIt)
 {
     fixture::TempDir dir;
     const FileLayout layout = setLayout(fixture::MAP_ONLY);
@@ -348,7 +352,16 @@ TEST(Civ2FertSetMask, AcceptsThePictureWithItsLegendCroppedAndOtherMasksBesideIt
     const std::string second = dir.path("second.png");
     fixture::writePng(second, picture);
 
-    expectSet(layout, "world.mp", {"--mask", first, "--mask", second}, 0, {{0, 0}, {3, 9}}, 9);
+    // With a grid, the legend and part of the labels below the map cropped.
+    ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", "12", "--grid", "2"}).status, 0);
+    picture = fixture::readPng(drawn);
+    ASSERT_GT(picture.width, WIDTH * 12);
+    paintTile(picture, 12, 6, 2, 2 * 12 * 12, MAGENTA);
+    const std::string third = dir.path("third.png");
+    fixture::writePng(third, cropped(picture, picture.width, HEIGHT * 12 + 3));
+
+    expectSet(layout, "world.mp", {"--mask", first, "--mask", second, "--mask", third}, 0, {{0, 0}, {3, 9}, {6, 2}},
+              9);
 }
 
 // 64 MiB from a file of about 400 KiB: only the rows the header declares are
@@ -362,6 +375,35 @@ TEST(Civ2FertSetMask, UnpacksOnlyThePicturesRowsOfAMaskWhoseDataGoesOnFarBeyond)
     const std::string input = fixture::writeLayout(dir, "game.sav", layout);
     fixture::expectRefusal(dir.root(), {"set", input, dir.path("out.sav"), "--value", "0", "--mask", mask}, 1,
                            "mask " + mask + " has 0 pixels of #FF00FF");
+}
+
+// 68 bytes whose header claims the scale-32 picture of a 408 x 146 map,
+// 13,056 x 5,280 pixels (275 MB as whole RGBA rows), interlaced or not: the
+// size is accepted, the rows are read a pass and a row at a time, and the
+// missing data is refused without the picture ever being held.
+TEST(Civ2FertSetMask, RefusesAPictureClaimingMoreThanItHoldsInLittleMemory)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "measures the peak memory of civ2fert's process with getrusage";
+#else
+    const long peakLimitKb = 64 * 1024;
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(dir, "big.sav", fixture::makeLayout(fixture::MGE, 408, 146));
+    for (bool interlaced : {true, false}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
+        const std::string mask = dir.path("mask.png");
+        const Bytes bytes = fixture::claimingPng(13056, 5280, interlaced);
+        ASSERT_LE(bytes.size(), 68u);
+        fixture::writeFile(mask, bytes);
+        const RunResult result = fixture::civ2fertProcess(
+            {"set", input, dir.path("out.sav"), "--value", "0", "--mask", mask, "--dry-run"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(contains(result.err, "Could not read mask " + mask + " as a PNG picture: ")) << result.err;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, peakLimitKb);
+#endif
 }
 
 // A picture with a grid and outlines, painted where the designer sees the
@@ -447,7 +489,7 @@ TEST(Civ2FertSetRefusal, WritesNothing)
          [](const std::string& mask) { writeMaskOfSize(mask, 200, 48); }, 2, "--mask-colour"},
         {"mask of the wrong size", {"set", "IN", "OUT", "--value", "0", "--tile", "0,0", "--mask", "MASK"},
          [](const std::string& mask) { writeMaskOfSize(mask, 40, 11); }, 1,
-         "is 40 x 11 pixels; expected 200 x 48 pixels"},
+         "is 40 x 11 pixels, not the size of a picture"},
         // On a map narrower than the legend, a picture of the legend's width
         // with part of the legend cropped would fit scales 5 to 8 (200 x 85
         // is the whole picture with a grid at scale 4).

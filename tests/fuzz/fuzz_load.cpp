@@ -5,6 +5,7 @@
 // rewritten. Without the request version 51 never loads.
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -106,9 +107,13 @@ void renumberBodies(Civ2SavedGame& game)
     }
 }
 
-bool loadAndUse(Civ2SavedGame& game, const std::string& path, const Civ2SavedGame::LoadOptions& options)
+// Loads the input as the file named path (whose extension says whether it
+// is a map-only file) and uses what loaded.
+bool loadAndUse(Civ2SavedGame& game, const std::uint8_t* data, std::size_t size, const std::string& path,
+                const Civ2SavedGame::LoadOptions& options)
 {
-    if (!fuzz::loadsCleanly(path, [&] { game.load(path, options); }))
+    std::istringstream in = fuzz::inputStream(data, size);
+    if (!fuzz::loadsCleanly(path, [&] { game.loadFrom(in, path, options); }))
         return false;
     rateSomeTiles(game);
     renumberBodies(game);
@@ -125,25 +130,17 @@ bool holdsVersion51(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string savedGamePath = fuzz::scratchPath("input.sav");
-    const std::string mapOnlyPath = fuzz::scratchPath("input.mp");
-    fuzz::writeFile(savedGamePath, data, size);
-    fuzz::writeFile(mapOnlyPath, data, size);
-
-    // The same object takes both loads, so the second replaces whatever the
-    // first left behind, a half-loaded game included.
-    {
-        Civ2SavedGame::LoadOptions plain;
-        Civ2SavedGame::LoadOptions asking;
-        asking.acceptVersion51 = true;
-        Civ2SavedGame game;
-        if (loadAndUse(game, savedGamePath, plain) && holdsVersion51(data, size))
-            fuzz::fail("version 51 loaded without being asked for");
-        loadAndUse(game, mapOnlyPath, plain);
-        loadAndUse(game, savedGamePath, asking);
-    }
-
-    fuzz::removeFile(savedGamePath);
-    fuzz::removeFile(mapOnlyPath);
+    if (size > fuzz::MAX_INPUT_SIZE)
+        return 0;
+    // The same object takes every load, so each replaces whatever the one
+    // before left behind, a half-loaded game included.
+    Civ2SavedGame::LoadOptions plain;
+    Civ2SavedGame::LoadOptions asking;
+    asking.acceptVersion51 = true;
+    Civ2SavedGame game;
+    if (loadAndUse(game, data, size, "input.sav", plain) && holdsVersion51(data, size))
+        fuzz::fail("version 51 loaded without being asked for");
+    loadAndUse(game, data, size, "input.mp", plain);
+    loadAndUse(game, data, size, "input.sav", asking);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -111,23 +112,27 @@ void checkAgainstInput(Civ2Map& map, const std::uint8_t* data, const Layout& lay
     }
 }
 
-void roundTrip(const std::uint8_t* data, std::size_t size, const std::string& inputPath,
-               const std::string& outputPath)
+// Loads the input as the file named path (whose extension says whether it
+// is a map-only file), writes it back and loads what was written.
+void roundTrip(const std::uint8_t* data, std::size_t size, const std::string& path)
 {
     Civ2SavedGame::LoadOptions options;
     options.acceptVersion51 = true;
     Civ2SavedGame first;
-    if (!fuzz::loadsCleanly(inputPath, [&] { first.load(inputPath, options); }))
+    std::istringstream input = fuzz::inputStream(data, size);
+    if (!fuzz::loadsCleanly(path, [&] { first.loadFrom(input, path, options); }))
         return;
     const bool mapOnly = first.isMapOnly();
     const Layout layout = layoutOf(data, mapOnly);
 
+    std::ostringstream output(std::ios::binary);
     try {
-        first.save(outputPath);
+        first.saveTo(output, path);
     } catch (const std::exception& error) {
         fuzz::fail(std::string("a loaded file failed to save: ") + error.what());
     }
-    const fuzz::Bytes written = fuzz::readFile(outputPath);
+    const std::string writtenText = output.str();
+    const fuzz::Bytes written(writtenText.begin(), writtenText.end());
     if (mapOnly) {
         const std::size_t expectedSize = fixture::firstMapOffset(fixture::MAP_ONLY) + TERRAIN_BYTES_PER_TILE * layout.area;
         if (written.size() != expectedSize || !std::equal(written.begin(), written.end(), data))
@@ -139,7 +144,8 @@ void roundTrip(const std::uint8_t* data, std::size_t size, const std::string& in
     }
 
     Civ2SavedGame second;
-    if (!fuzz::loadsCleanly(outputPath, [&] { second.load(outputPath, options); }))
+    std::istringstream reread = fuzz::inputStream(written.data(), written.size());
+    if (!fuzz::loadsCleanly(path, [&] { second.loadFrom(reread, path, options); }))
         fuzz::fail("a file written from a loaded one does not load");
     if (second.getNumMaps() != first.getNumMaps() || second.getWidth() != first.getWidth() ||
         second.getHeight() != first.getHeight())
@@ -159,17 +165,9 @@ void roundTrip(const std::uint8_t* data, std::size_t size, const std::string& in
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string savedGame = fuzz::scratchPath("round-trip-in.sav");
-    const std::string savedGameOut = fuzz::scratchPath("round-trip-out.sav");
-    const std::string mapOnly = fuzz::scratchPath("round-trip-in.mp");
-    const std::string mapOnlyOut = fuzz::scratchPath("round-trip-out.mp");
-    fuzz::writeFile(savedGame, data, size);
-    fuzz::writeFile(mapOnly, data, size);
-
-    roundTrip(data, size, savedGame, savedGameOut);
-    roundTrip(data, size, mapOnly, mapOnlyOut);
-
-    for (const std::string& path : {savedGame, savedGameOut, mapOnly, mapOnlyOut})
-        fuzz::removeFile(path);
+    if (size > fuzz::MAX_INPUT_SIZE)
+        return 0;
+    roundTrip(data, size, "round-trip.sav");
+    roundTrip(data, size, "round-trip.mp");
     return 0;
 }

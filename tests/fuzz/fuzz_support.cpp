@@ -2,41 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <typeinfo>
 
 #include "civ2failure.h"
-#include "temporary_directory.h"
 
 namespace fuzz {
 
-namespace {
-
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        try {
-            dir = fixture::makeTemporaryDirectory("civ2maps-fuzz");
-        } catch (const std::runtime_error& error) {
-            fail(error.what());
-        }
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    std::string dir;
-};
-
-} // namespace
 
 void fail(const std::string& what)
 {
@@ -45,10 +17,9 @@ void fail(const std::string& what)
     std::abort();
 }
 
-std::string scratchPath(const std::string& name)
+std::istringstream inputStream(const std::uint8_t* data, std::size_t size)
 {
-    static ScratchDirectory scratch;
-    return scratch.dir + "/" + name;
+    return std::istringstream(std::string(reinterpret_cast<const char*>(data), size), std::ios::binary);
 }
 
 void checkLoadFailure(const std::exception& error, const std::string& path)
@@ -84,29 +55,6 @@ void checkLoadFailure(const std::exception& error, const std::string& path)
             return;
     }
     fail("unexpected load failure: " + message);
-}
-
-void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    if (!out)
-        fail("cannot write " + path);
-}
-
-Bytes readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        fail("cannot read " + path);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void removeFile(const std::string& path)
-{
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
 }
 
 std::uint8_t ByteReader::byte()

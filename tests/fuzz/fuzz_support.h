@@ -1,11 +1,13 @@
-// Helpers shared by the fuzz targets: a scratch directory of the process's
-// own, whole-file input and output, and a loud failure for broken oracles.
+// Helpers shared by the fuzz targets: the inputs' size cap, streams over an
+// input's bytes, and a loud failure for broken oracles. The targets work in
+// memory and write no file.
 #ifndef TESTS_FUZZ_FUZZ_SUPPORT_H
 #define TESTS_FUZZ_FUZZ_SUPPORT_H
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,16 @@ using Bytes = std::vector<std::uint8_t>;
 // report as a failure of the input at hand.
 [[noreturn]] void fail(const std::string& what);
 
-// A path in a temporary directory created on first use for this process and
-// removed with its contents when the process exits normally.
-std::string scratchPath(const std::string& name);
+// Inputs beyond this many bytes are skipped: the corpus holds small files
+// of every edition and kind (a ToT game's fixed blocks before the maps take
+// 30 KB), and larger ones would only slow each run.
+const std::size_t MAX_INPUT_SIZE = 64 * 1024;
 
-// Checks a failure of Civ2SavedGame::load(path): exactly a std::runtime_error
+// A seekable stream over a copy of the bytes, as Civ2SavedGame::loadFrom
+// reads them.
+std::istringstream inputStream(const std::uint8_t* data, std::size_t size);
+
+// Checks a failure of loading the file named path: exactly a std::runtime_error
 // whose message is one of loading's own, with the file-name prefix where it
 // belongs. Fails loudly otherwise.
 void checkLoadFailure(const std::exception& error, const std::string& path);
@@ -30,10 +37,6 @@ void checkLoadFailure(const std::exception& error, const std::string& path);
 // pass checkLoadFailure; any other exception fails loudly.
 template <class Action>
 bool loadsCleanly(const std::string& path, Action action);
-
-void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size);
-Bytes readFile(const std::string& path);
-void removeFile(const std::string& path);
 
 // Hands out the input's bytes one value at a time; once they are used up
 // every value is 0, so any input describes a complete case.

@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed corpora, small files made by the test
-// fixture writer: usage  make_corpus DIR  fills DIR/load, DIR/round_trip
-// and DIR/walk. Re-run it after a change of the fixture writer or of the
+// fixture writer: usage  make_corpus DIR  fills DIR/load, DIR/round_trip,
+// DIR/walk and, where civ2fert is built, DIR/mask with pictures civ2fert
+// show draws of such files, some painted. Re-run it after a change of the fixture writer or of the
 // walk cases' encoding, and check the result in.
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,16 @@
 #include "fixture.h"
 #include "fuzz_support.h"
 #include "walk_case.h"
+
+#ifdef CIV2_CORPUS_MASKS
+#include <sstream>
+
+#include "FertilityPicture.h"
+#include "PngCodec.h"
+#include "RowSink.h"
+#include "mask_case.h"
+#include "png_fixture.h"
+#endif
 
 namespace {
 
@@ -121,6 +132,101 @@ std::vector<Seed> walkCases()
     return seeds;
 }
 
+#ifdef CIV2_CORPUS_MASKS
+
+// Hands a picture's rows to a PNG file of width x height pixels, the
+// picture's top left part, with its first tile (2 x paintScale pixels
+// across, paintScale down) painted magenta; paintScale 0 paints nothing.
+class MaskSink : public RgbRowSink {
+public:
+    MaskSink(const std::string& path, long width, long height, int paintScale)
+        : writer(path, width, height), width(width), height(height), paintScale(paintScale)
+    {
+    }
+    void takeRow(const unsigned char* rgb) override
+    {
+        if (row >= height)
+            return;
+        std::vector<unsigned char> kept(rgb, rgb + 3 * width);
+        for (long px = 0; row < paintScale && px < 2L * paintScale && px < width; ++px) {
+            kept[3 * px] = 255;
+            kept[3 * px + 1] = 0;
+            kept[3 * px + 2] = 255;
+        }
+        writer.takeRow(kept.data());
+        ++row;
+    }
+    void finish() { writer.finish(); }
+
+private:
+    PngFileWriter writer;
+    long width;
+    long height;
+    int paintScale;
+    long row = 0;
+};
+
+struct MaskSeed {
+    const char* name;
+    fixture::FileLayout layout;
+    int scale;
+    int gridStep;
+    bool mapPartOnly;
+    bool paint;
+    bool interlaced;
+};
+
+// A picture of seed's map as show draws it, behind the prefix that gives
+// the map's size.
+fixture::Bytes maskInput(const MaskSeed& seed, const std::string& scratch)
+{
+    Civ2SavedGame game;
+    const fixture::Bytes file = fixture::build(seed.layout);
+    std::istringstream in(std::string(file.begin(), file.end()), std::ios::binary);
+    game.loadFrom(in, seed.layout.version == fixture::MAP_ONLY ? "seed.mp" : "seed.sav",
+                  fixture::loadOptionsFor(seed.layout.version));
+    const Civ2Map& map = *game.getMap(0);
+    PictureOptions options;
+    options.scale = seed.scale;
+    options.gridStep = seed.gridStep;
+    const FertilityPicture picture(map, options);
+    const long width = seed.mapPartOnly ? static_cast<long>(map.getWidth()) * seed.scale : picture.pixelWidth();
+    const long height = seed.mapPartOnly ? picture.mapPixelHeight() : picture.pixelHeight();
+    {
+        MaskSink sink(scratch, width, height, seed.paint ? seed.scale : 0);
+        picture.draw(sink);
+        sink.finish();
+    }
+    if (seed.interlaced)
+        fixture::writePng(scratch, fixture::readPng(scratch), true);
+    fixture::Bytes bytes = fuzz::encodeMaskCase({map.getWidth(), map.getHeight(), map.isFlat()});
+    const fixture::Bytes png = fixture::readFile(scratch);
+    bytes.insert(bytes.end(), png.begin(), png.end());
+    return bytes;
+}
+
+std::vector<Seed> maskPictures()
+{
+    using namespace fixture;
+    FileLayout flatMap = makeLayout(MAP_ONLY, 8, 4);
+    flatMap.flatEarth = 1;
+    const MaskSeed seeds[] = {
+        {"mge_scale_1", makeLayout(MGE, 20, 10), 1, 0, false, true, false},
+        {"mge_scale_2_grid", makeLayout(MGE, 20, 10), 2, 1, false, true, false},
+        {"map_only_scale_3_map_part", makeLayout(MAP_ONLY, 8, 4), 3, 0, true, true, false},
+        {"flat_scale_4_grid_unpainted", flatMap, 4, 2, false, false, false},
+        {"odd_width_scale_2_interlaced", makeLayout(MAP_ONLY, 7, 4, 1, 13), 2, 0, false, true, true},
+        {"tot_scale_12_map_part", makeLayout(TOT11, 6, 2), 12, 0, true, true, false},
+    };
+    const TempDir dir;
+    std::vector<Seed> inputs;
+    for (const MaskSeed& seed : seeds)
+        inputs.push_back({seed.name, maskInput(seed, dir.path("seed.png"))});
+    return inputs;
+}
+
+#endif
+
 void writeAll(const std::filesystem::path& dir, const std::vector<Seed>& seeds)
 {
     std::filesystem::create_directories(dir);
@@ -159,6 +265,9 @@ int main(int argc, char** argv)
         const std::vector<Seed> walks = walkCases();
         checkWalkEncoding(walks);
         writeAll(root / "walk", walks);
+#ifdef CIV2_CORPUS_MASKS
+        writeAll(root / "mask", maskPictures());
+#endif
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
