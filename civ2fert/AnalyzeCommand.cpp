@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EditionLimits.h"
+#include "FertilitySummary.h"
 #include "LoadGame.h"
 #include "TileNames.h"
 #include "civ2analysis.h"
@@ -85,21 +86,73 @@ std::string sharedLimit(const Tally& shared, const char* kind)
            std::to_string(Civ2GameBodies::LAST_OWN_NUMBER) + " open at once)";
 }
 
-void printLargestLandBodies(std::ostream& out, const std::vector<Body>& bodies)
+void printLargestLandBodies(std::ostream& out, const std::vector<Body>& bodies, bool storesFertility)
 {
     if (bodies.empty())
         return;
     const std::size_t listed = std::min(bodies.size(), static_cast<std::size_t>(LISTED_LAND_BODIES));
+    if (!storesFertility)
+        out << "City sites: not counted; " << NO_FERTILITY_STORED << "\n";
     out << "Largest land bodies";
     if (listed < bodies.size())
         out << " (" << listed << " of " << bodies.size() << ")";
-    out << ", city sites being tiles of fertility above " << Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY << ":\n";
-    out << "  Tiles  City sites  First tile\n";
+    if (storesFertility)
+        out << ", city sites being tiles of fertility above " << Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY;
+    out << ":\n";
+    out << (storesFertility ? "  Tiles  City sites  First tile\n" : "  Tiles  First tile\n");
     for (std::size_t i = 0; i < listed; ++i) {
         const Body& body = bodies[i];
-        out << "  " << std::setw(5) << body.tiles << "  " << std::setw(10) << body.citySites << "  " << body.firstX
-            << "," << body.firstY << "\n";
+        out << "  " << std::setw(5) << body.tiles << "  ";
+        if (storesFertility)
+            out << std::setw(10) << body.citySites << "  ";
+        out << body.firstX << "," << body.firstY << "\n";
     }
+}
+
+// A possible city site and what the report says of it.
+struct CitySite {
+    int x = 0;
+    int y = 0;
+    int rating = 0; // the fertility the tile stores
+    int body = 0;   // the game's number of the body it stands on
+};
+
+// Every possible city site of map, best first: highest rating, then row by
+// row from the top, each row by increasing x.
+std::vector<CitySite> citySitesBestFirst(const Civ2Map& map, const Civ2GameBodies::Numbering& numbering)
+{
+    std::vector<CitySite> sites;
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+        const int rating = map.getFertility(x, y);
+        if (rating > Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY)
+            sites.push_back({x, y, rating, numbering.numberAt(x, y)});
+    });
+    // Stable: equal ratings keep the order in which the tiles were visited.
+    std::stable_sort(sites.begin(), sites.end(),
+                     [](const CitySite& a, const CitySite& b) { return a.rating > b.rating; });
+    return sites;
+}
+
+void printBestCitySites(std::ostream& out, Civ2SavedGame& game, const Civ2Map& map,
+                        const Civ2GameBodies::Numbering& numbering, int count)
+{
+    if (storesNoFertility(game, map)) {
+        out << "Best city sites: none known; " << NO_FERTILITY_STORED << "\n";
+        return;
+    }
+    const std::vector<CitySite> sites = citySitesBestFirst(map, numbering);
+    if (sites.empty()) {
+        out << "Best city sites: none (no tile stores fertility above " << Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY
+            << ")\n";
+        return;
+    }
+    const std::size_t listed = std::min(sites.size(), static_cast<std::size_t>(count));
+    out << "Best city sites (" << listed << " of " << sites.size()
+        << "), highest rating first, then row by row from the top:\n";
+    out << "  Tile     Rating  Body\n";
+    for (const CitySite& site : std::vector<CitySite>(sites.begin(), sites.begin() + static_cast<long>(listed)))
+        out << "  " << std::left << std::setw(7) << (std::to_string(site.x) + "," + std::to_string(site.y))
+            << std::right << std::setw(8) << site.rating << "  " << site.body << "\n";
 }
 
 // Every limit the map breaks, each as a short phrase.
@@ -134,6 +187,19 @@ void printVerdict(std::ostream& out, const MapAnalysis& analysis, const BodyCoun
     out << "\n";
 }
 
+// Which form the map's counters follow, and how many are stale against it.
+void printBodyCounters(std::ostream& out, Civ2SavedGame& game, const Civ2Map& map,
+                       const Civ2GameBodies::Numbering& numbering, long tiles)
+{
+    if (storesNoBodyCounters(game, map)) {
+        out << "Body counters: none stored (0 on every tile); the bodies below are "
+            << numberingFormText(numbering.form()) << "\n";
+        return;
+    }
+    out << "Body counters: " << numberingFormText(numbering.form()) << ", "
+        << Civ2GameBodies::countStaleCounters(map, numbering) << " of " << tiles << " stale\n";
+}
+
 void analyze(const Arguments& args, std::ostream& out)
 {
     runAnalyze(parseAnalyzeOptions(args), out);
@@ -143,17 +209,25 @@ void analyze(const Arguments& args, std::ostream& out)
 
 const CommandSpec ANALYZE_COMMAND{
     "analyze",
-    {"FILE [--map N]"},
+    {"FILE [--map N] [--sites N]"},
     1,
     1,
     "analyze needs a FILE",
-    {{"--map", true, false, ""}},
+    {{"--map", true, false, ""},
+     {"--sites", true, false,
+      "    --sites N        also list the N best city sites (tiles of fertility\n"
+      "                     above 7): tile, rating (the fertility it stores)\n"
+      "                     and the game's number of the body it stands on;\n"
+      "                     highest rating first, equal ratings row by row\n"
+      "                     from the top, then by x\n"}},
     "    Checks map N as the game's map editor does: the share of land and water,\n"
     "    the tiles of each terrain, the arable tiles (grassland and plains), the\n"
     "    bodies of land and of water as the game numbers them (62 numbers for\n"
     "    each; lakes of 8 tiles or fewer store 63 by design, bodies beyond the\n"
-    "    62 share 63 and break the limit), the city sites on the largest land\n"
-    "    bodies, and a verdict naming every limit the map breaks.\n"
+    "    62 share 63 and break the limit; in the form the map's counters\n"
+    "    follow, as a generated world or as a drawn map, with how many of them\n"
+    "    are stale), the city sites on the largest land bodies, and a verdict\n"
+    "    naming every limit the map breaks.\n"
     "    Broken limits are reported, not failed: the exit status stays 0.\n",
     analyze,
 };
@@ -163,6 +237,8 @@ AnalyzeOptions parseAnalyzeOptions(const Arguments& args)
     AnalyzeOptions options;
     options.file = args.operands[0];
     options.mapIndex = mapNumberOf(args);
+    if (args.given("--sites"))
+        options.sites = parseNumber("--sites", args.value("--sites"), 1, MAX_LISTED_SITES);
     return options;
 }
 
@@ -171,14 +247,15 @@ void runAnalyze(const AnalyzeOptions& options, std::ostream& out)
     Civ2SavedGame game;
     loadGame(game, options.file);
     requireMap(game, options.file, options.mapIndex);
-    out << analysisReport(options.file, game, options.mapIndex);
+    out << analysisReport(options.file, game, options.mapIndex, options.sites);
 }
 
-std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int mapIndex)
+std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int mapIndex, int sites)
 {
     const Civ2Map& map = *game.getMap(mapIndex);
     const MapAnalysis analysis = Civ2Analysis::analyseMap(map);
-    const BodyCounts bodies = Civ2GameBodies::Numbering(map).counts();
+    const Civ2GameBodies::Numbering numbering = Civ2GameBodies::numberingFollowed(map);
+    const BodyCounts bodies = numbering.counts();
 
     std::ostringstream text;
     text << "File: " << fileName << "\n";
@@ -191,8 +268,11 @@ std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int
     printTerrains(text, analysis);
     text << "Arable land (grassland and plains): " << analysis.arableTiles << " tiles ("
          << percent(analysis.arableTiles, analysis.landTiles) << " of the land)\n";
+    printBodyCounters(text, game, map, numbering, analysis.tiles);
     printBodies(text, bodies);
-    printLargestLandBodies(text, analysis.landBodies);
+    printLargestLandBodies(text, analysis.landBodies, !storesNoFertility(game, map));
+    if (sites > 0)
+        printBestCitySites(text, game, map, numbering, sites);
     printVerdict(text, analysis, bodies);
     return text.str();
 }

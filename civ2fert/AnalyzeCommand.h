@@ -12,15 +12,20 @@
 // How many of the largest land bodies are listed with their city sites.
 const int LISTED_LAND_BODIES = 10;
 
+// The most city sites --sites lists: as many as a map can have tiles.
+const int MAX_LISTED_SITES = 65535;
+
 struct AnalyzeOptions {
     std::string file; // the file to read
     int mapIndex = 0;
+    int sites = 0; // --sites: how many of the best city sites to list; 0 lists none
 };
 
 // The row of the command table.
 extern const CommandSpec ANALYZE_COMMAND;
 
-// Reads analyze's operand FILE and --map. Throws UsageError for a bad --map.
+// Reads analyze's operand FILE, --map and --sites. Throws UsageError for a
+// bad --map, or a --sites that is not a number from 1 to MAX_LISTED_SITES.
 AnalyzeOptions parseAnalyzeOptions(const Arguments& args);
 
 // Loads options.file and prints analysisReport of the map to out. Broken
@@ -28,9 +33,10 @@ AnalyzeOptions parseAnalyzeOptions(const Arguments& args);
 // lacks the map fails, as loadGame and requireMap do; nothing is printed then.
 void runAnalyze(const AnalyzeOptions& options, std::ostream& out);
 
-// The analysis of map mapIndex of a loaded game read from fileName. A broken
-// limit is reported in the text, never thrown. Throws the library's
+// The analysis of map mapIndex of a loaded game read from fileName, with
+// the sites best city sites listed when sites is above 0. A broken limit is
+// reported in the text, never thrown. Throws the library's
 // std::runtime_error (a map not in the file: "Cannot get map, ...").
-std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int mapIndex);
+std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int mapIndex, int sites = 0);
 
 #endif

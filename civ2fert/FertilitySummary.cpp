@@ -15,8 +15,44 @@ long FertilitySummary::possibleCitySites() const
     return sites;
 }
 
-StaleTiles::StaleTiles(const Civ2Map& map) : stale(map, false)
+const char* const NO_FERTILITY_STORED =
+    "this map-only file stores no fertility (0 on every tile), as map editors write it; 'civ2fert refresh' rates it";
+
+namespace {
+
+// Whether map is of a map-only file and stores 0 in field on every tile.
+template <class Field>
+bool mapOnlyStoresZero(const Civ2SavedGame& game, const Civ2Map& map, Field field)
 {
+    if (!game.isMapOnly())
+        return false;
+    bool allZero = true;
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) { allZero = allZero && field(x, y) == 0; });
+    return allZero;
+}
+
+} // namespace
+
+bool storesNoFertility(const Civ2SavedGame& game, const Civ2Map& map)
+{
+    return mapOnlyStoresZero(game, map, [&](int x, int y) { return map.getFertility(x, y); });
+}
+
+bool storesNoBodyCounters(const Civ2SavedGame& game, const Civ2Map& map)
+{
+    return mapOnlyStoresZero(game, map, [&](int x, int y) { return map.getBodyCounter(x, y); });
+}
+
+std::string numberingFormText(Civ2GameBodies::Form form)
+{
+    return form == Civ2GameBodies::Form::GENERATED_WORLD ? "numbered as a generated world"
+                                                         : "numbered as a drawn map";
+}
+
+StaleTiles::StaleTiles(const Civ2SavedGame& game, const Civ2Map& map) : stale(map, false)
+{
+    if (storesNoFertility(game, map))
+        return;
     Civ2WholeMap::forEachTile(map, [&](int x, int y) {
         if (map.getFertility(x, y) != Civ2GameFertility::gameFertility(map, x, y)) {
             stale(x, y) = true;
@@ -66,21 +102,21 @@ FertilitySummary summarise(Civ2SavedGame& game, int mapIndex)
     summary.numMaps = game.getNumMaps();
     summary.mapIndex = mapIndex;
     summary.flat = map.isFlat();
-    long zeroCounters = 0;
     Civ2WholeMap::forEachTile(summary.width, summary.height, [&](int x, int y) {
         ++summary.tiles;
-        if (map.getBodyCounter(x, y) == 0)
-            ++zeroCounters;
         ++summary.tilesByFertility[map.getFertility(x, y)];
         if (map.getImprovements(x, y).hasCity())
             ++summary.cities;
     });
-    summary.storesNoFertility = summary.mapOnly && summary.tilesByFertility[0] == summary.tiles;
+    summary.storesNoFertility = storesNoFertility(game, map);
     if (hasGameRating(mapIndex) && !summary.storesNoFertility)
-        summary.staleTiles = StaleTiles(map).count();
-    summary.storesNoBodyCounters = summary.mapOnly && zeroCounters == summary.tiles;
-    if (!summary.storesNoBodyCounters)
-        summary.staleBodyCounters = Civ2GameBodies::countStaleCounters(map);
+        summary.staleTiles = StaleTiles(game, map).count();
+    summary.storesNoBodyCounters = storesNoBodyCounters(game, map);
+    if (!summary.storesNoBodyCounters) {
+        const Civ2GameBodies::Numbering numbering = Civ2GameBodies::numberingFollowed(map);
+        summary.bodiesForm = numbering.form();
+        summary.staleBodyCounters = Civ2GameBodies::countStaleCounters(map, numbering);
+    }
     if (game.getNumMaps() > 1)
         for (int index = 0; index < game.getNumMaps(); ++index)
             summary.maps.push_back(overview(*game.getMap(index)));
@@ -119,8 +155,7 @@ void printSummary(std::ostream& out, const std::string& fileName, const Fertilit
         << "): " << summary.possibleCitySites() << "\n";
     out << "Tiles with a city: " << summary.cities << "\n";
     if (summary.storesNoFertility)
-        out << "Stale fertility: none counted; this map-only file stores no fertility (0 on every tile), "
-               "as map editors write it; 'civ2fert refresh' rates it\n";
+        out << "Stale fertility: none counted; " << NO_FERTILITY_STORED << "\n";
     else if (summary.staleTiles == STALE_NOT_KNOWN)
         out << "Stale fertility: not known (map " << summary.mapIndex << " has no terrain rules)\n";
     else
@@ -130,7 +165,8 @@ void printSummary(std::ostream& out, const std::string& fileName, const Fertilit
         out << "Stale body counters: none counted; this map-only file stores no body counters (0 on every "
                "tile), as map editors write it; 'civ2fert refresh --bodies' numbers them\n";
     else
-        out << "Stale body counters: " << summary.staleBodyCounters << " of " << summary.tiles
+        out << "Body counters: " << numberingFormText(summary.bodiesForm) << "\n"
+            << "Stale body counters: " << summary.staleBodyCounters << " of " << summary.tiles
             << " tiles differ from the game's numbering\n";
     if (!summary.maps.empty())
         out << "Maps in the file:\n";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "civ2gamebodies.h"
 #include "civ2map.h"
 #include "civ2sav.h"
 #include "civ2wholemap.h"
@@ -26,14 +27,32 @@ struct MapOverview {
     long possibleCitySites = 0;
 };
 
+// Whether map, a map of game, stores no fertility: a map-only file storing 0
+// on every tile, as map editors write them. Its tiles are rated by no one
+// yet, so none is stale and none is a city site. Never fails.
+bool storesNoFertility(const Civ2SavedGame& game, const Civ2Map& map);
+
+// What civ2fert says of a map that stores no fertility, after "; ".
+extern const char* const NO_FERTILITY_STORED;
+
+// Likewise whether map stores no body counters: a map-only file storing 0 on
+// every tile, so no counter is stale. Never fails.
+bool storesNoBodyCounters(const Civ2SavedGame& game, const Civ2Map& map);
+
+// How a numbering's form is named to a user: "numbered as a generated world"
+// or "numbered as a drawn map".
+std::string numberingFormText(Civ2GameBodies::Form form);
+
 // The tiles of a map whose stored fertility is not what the game's own rule
 // stores there (Civ2GameFertility::gameFertility): stale after terrain,
 // rivers, resources or cities were edited without a refresh.
 class StaleTiles {
 public:
-    // Rates every tile of map. Throws "No terrain rules for map <index> are
-    // defined." for a map index above 3 (see hasGameRating).
-    explicit StaleTiles(const Civ2Map& map);
+    // Rates every tile of map, a map of game; a map that stores no fertility
+    // (storesNoFertility) has no stale tile and is not rated. Throws "No
+    // terrain rules for map <index> are defined." for a map index above 3
+    // (see hasGameRating) that stores fertility.
+    StaleTiles(const Civ2SavedGame& game, const Civ2Map& map);
     // False for tiles that are not on the map.
     bool contains(int x, int y) const;
     long count() const { return total; }
@@ -61,9 +80,11 @@ struct FertilitySummary {
     long tiles = 0;
     long cities = 0;
     long staleTiles = STALE_NOT_KNOWN; // tiles whose value is not the game's rating
-    // Tiles whose body counter is not the game's numbering
-    // (Civ2GameBodies::countStaleCounters): painted or copied without renumbering.
+    // Tiles whose body counter is not the game's numbering in the form the
+    // map's counters follow (Civ2GameBodies::numberingFollowed): painted or
+    // copied without renumbering.
     long staleBodyCounters = 0;
+    Civ2GameBodies::Form bodiesForm = Civ2GameBodies::Form::DRAWN_MAP;
     // A map-only file storing 0 on every tile, as map editors write them: it
     // stores no fertility, so no tile is counted stale.
     bool storesNoFertility = false;

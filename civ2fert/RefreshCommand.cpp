@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FertilityMask.h"
+#include "FertilitySummary.h"
 #include "LoadGame.h"
 #include "OverwriteGuard.h"
 #include "TileSelection.h"
@@ -25,13 +26,16 @@ FertilityModel parseModel(const std::string& text)
 // refresh --bodies: rewrites the body counters of every map refreshed and
 // reports how many changed on each. A body is a whole-map fact, so every tile
 // of such a map is renumbered, whichever tiles the fertility refresh chose.
+// refresh changes no terrain, so each map keeps the form its counters follow.
 void rewriteBodyCounters(Civ2SavedGame& game, const std::vector<MapRefresh>& refreshed, bool dryRun,
                          std::ostream& report)
 {
     for (const MapRefresh& result : refreshed) {
-        const long changed = Civ2GameBodies::rewriteCounters(*game.getMap(result.mapIndex));
+        Civ2Map& map = *game.getMap(result.mapIndex);
+        const Civ2GameBodies::Numbering numbering = Civ2GameBodies::numberingFollowed(map);
+        const long changed = Civ2GameBodies::rewriteCounters(map, numbering);
         report << "Map " << result.mapIndex << ": " << changed << " of " << result.tiles << " body counters "
-               << (dryRun ? "would change" : "changed") << "\n";
+               << (dryRun ? "would change" : "changed") << " (" << numberingFormText(numbering.form()) << ")\n";
     }
 }
 
@@ -58,11 +62,12 @@ std::vector<OptionSpec> refreshOptionRows()
          "                     may then be left out)\n"},
         {"--bodies", false, false,
          "    --bodies         also rewrite every tile's body counter as the game\n"
-         "                     numbers the map's bodies of land and of water,\n"
-         "                     keeping the map's index in bits 6-7. A body is a\n"
-         "                     whole-map fact: every tile of the map is\n"
-         "                     renumbered, even when only some of its tiles are\n"
-         "                     chosen for fertility\n"},
+         "                     numbers the map's bodies of land and of water, in\n"
+         "                     the form its counters follow (as a generated world\n"
+         "                     or as a drawn map), keeping the map's index in\n"
+         "                     bits 6-7. A body is a whole-map fact: every tile\n"
+         "                     of the map is renumbered, even when only some of\n"
+         "                     its tiles are chosen for fertility\n"},
     };
     const std::vector<OptionSpec> where = whereOptions(false);
     rows.insert(rows.end(), where.begin(), where.end());

@@ -34,8 +34,9 @@ RefreshOptions parseRefreshOptions(const Arguments& args);
 // then, unless options.dryRun, writes the game to options.out through
 // writeGame after requireGameTarget. Prints to out how many tiles changed on
 // each map; a dry run first lists each tile that would change. With
-// options.bodies it also rewrites the body counters of those maps
-// (Civ2GameBodies::rewriteCounters) and prints how many changed on each. Throws
+// options.bodies it also rewrites the body counters of those maps in the
+// form each map's counters follow (Civ2GameBodies::numberingFollowed) and
+// prints how many changed on each, and the form. Throws
 // UsageError for a WHERE off a map, OverwriteRefusal for an OUT that is not
 // a game, std::runtime_error when the file cannot be read, a map is missing
 // or has no terrain rules, WHERE chooses no tile of a map (requireChosen) or

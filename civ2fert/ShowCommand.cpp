@@ -84,7 +84,9 @@ const CommandSpec SHOW_COMMAND{
     "    its tiles hold each fertility value, and how many store a value that\n"
     "    differs from the game's own rating (stale after edits; refresh them).\n"
     "    Also how many tiles store a body counter other than the game's\n"
-    "    numbering of the map's bodies (refresh --bodies rewrites them).\n",
+    "    numbering of the map's bodies, in the form the map's counters follow\n"
+    "    (as a generated world or as a drawn map; refresh --bodies rewrites\n"
+    "    them).\n",
     show,
 };
 
@@ -165,7 +167,7 @@ void runShow(const ShowOptions& options, std::ostream& out)
         if (other != nullptr) {
             outlined = [&](int x, int y) { return differsAt(map, *other, x, y); };
         } else if (options.outlineStale) {
-            stale = std::make_unique<StaleTiles>(map);
+            stale = std::make_unique<StaleTiles>(game, map);
             outlined = [&](int x, int y) { return stale->contains(x, y); };
         }
         const FertilityPicture picture(map, pictureOptions(options, game), outlined);

@@ -103,9 +103,10 @@ const CommandSpec TILE_COMMAND{
     "    one field a line: terrain, river, resource hidden, improvements, city\n"
     "    radius (the civilisation whose city reaches the tile, when one does),\n"
     "    body counter (beside the counter the game's numbering of the map's\n"
-    "    bodies gives it), visibility, owner and stored fertility; then\n"
-    "    whether it has a special resource, and the game's own rating of it\n"
-    "    before and after a city within distance 3 lowers it.\n",
+    "    bodies gives it, in the form the map's counters follow: as a\n"
+    "    generated world or as a drawn map), visibility, owner and stored\n"
+    "    fertility; then whether it has a special resource, and the game's own\n"
+    "    rating of it before and after a city within distance 3 lowers it.\n",
     tile,
 };
 
@@ -146,9 +147,11 @@ std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y)
     text << "Resource hidden: " << yesNo(map.isResourceHidden(x, y)) << "\n";
     text << "Improvements: " << improvementNames(map.getImprovements(x, y)) << "\n";
     text << "City radius: " << cityRadius(map, x, y) << "\n";
-    // The game's counter is a whole-map fact: the map's bodies are numbered.
-    text << "Body counter: " << bodyCounterText(map.getBodyCounter(x, y)) << "; the game's: "
-         << bodyCounterText(Civ2GameBodies::Numbering(map).counterAt(x, y)) << "\n";
+    // The game's counter is a whole-map fact: the map's bodies are numbered,
+    // in the form the map's counters follow.
+    const Civ2GameBodies::Numbering numbering = Civ2GameBodies::numberingFollowed(map);
+    text << "Body counter: " << bodyCounterText(map.getBodyCounter(x, y)) << "; the game's, "
+         << numberingFormText(numbering.form()) << ": " << bodyCounterText(numbering.counterAt(x, y)) << "\n";
     text << "Visible to: " << civilisationNames(map.getVisibility(x, y)) << "\n";
     text << "Owner: " << civilisation(map.getOwnership(x, y)) << "\n";
     text << "Stored fertility: " << int(map.getFertility(x, y)) << "\n";

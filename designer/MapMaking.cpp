@@ -99,8 +99,9 @@ bool removeSmallest(Civ2Map& map, TerrainGrid& terrain, const Civ2GameBodies::Nu
     for (std::size_t index = 0; index < terrain.terrain.size(); ++index) {
         const int x = shape.xOf(index);
         const int y = shape.rowOf(index);
-        const Civ2GameBodies::Body& body = numbering.bodyAt(x, y);
-        if (!doomed[static_cast<std::size_t>(&body - numbering.bodies().data())])
+        // A drawn map's numbering puts every tile in a body.
+        const Civ2GameBodies::Body* body = numbering.bodyAt(x, y);
+        if (!doomed[static_cast<std::size_t>(body - numbering.bodies().data())])
             continue;
         const Civ2TerrainType becomes = water ? PLAINS : OCEAN;
         terrain.terrain[index] = static_cast<std::uint8_t>(becomes);

@@ -34,20 +34,46 @@ private:
     std::array<bool, LAST_OWN_NUMBER + 1> held{};
 };
 
+// The rows a form's pass numbers, and those where tundra counts as water.
+struct PassRows {
+    int first = 0;
+    int last = -1;
+    bool polarTundraIsWater = false;
+
+    static PassRows of(const Civ2Map& map, Form form)
+    {
+        PassRows rows;
+        const int height = map.getHeight();
+        if (form == Form::DRAWN_MAP) {
+            rows.last = height - 1;
+        } else {
+            rows.first = 1;
+            rows.last = height - 2;
+            rows.polarTundraIsWater = true;
+        }
+        return rows;
+    }
+    bool inPass(int y) const { return y >= first && y <= last; }
+    bool tundraIsWater(int y) const { return polarTundraIsWater && (y == first || y == last); }
+};
+
 // The one pass over the map. Bodies are the sets of a union-find: each
 // tile points to the body it started or joined, a merged body points to the
 // body it merged into, and a body that points to itself holds the number
 // that all tiles reaching it store.
 class NumberingPass {
 public:
-    NumberingPass(const Civ2Map& map, const Civ2WholeMap::TileGrid& grid) : map(map), grid(grid)
+    NumberingPass(const Civ2Map& map, const Civ2WholeMap::TileGrid& grid, Form form)
+        : map(map), grid(grid), rows(PassRows::of(map, form))
     {
         water.resize(grid.tileCount());
         bodyOfTile.assign(grid.tileCount(), NO_BODY);
-        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
-            water[grid.indexOf(x, y)] = isOceanCode(map.getTerrainType(x, y));
+        forEachTileOfPass([&](int x, int y) {
+            const int code = map.getTerrainType(x, y);
+            water[grid.indexOf(x, y)] =
+                isOceanCode(code) || (rows.tundraIsWater(y) && terrainRuleRow(code) == TUNDRA);
         });
-        Civ2WholeMap::forEachTile(map, [&](int x, int y) { numberTile(x, y); });
+        forEachTileOfPass([&](int x, int y) { numberTile(x, y); });
     }
 
     // The bodies in the order of their first tiles, their final numbers
@@ -62,7 +88,7 @@ public:
 
         std::vector<int> bodyOfRoot(parent.size(), NO_BODY);
         tileBodies.assign(grid.tileCount(), NO_BODY);
-        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+        forEachTileOfPass([&](int x, int y) {
             const std::size_t tile = grid.indexOf(x, y);
             const int root = rootOf(bodyOfTile[tile]);
             int& found = bodyOfRoot[static_cast<std::size_t>(root)];
@@ -75,6 +101,15 @@ public:
     }
 
 private:
+    template <class Visit>
+    void forEachTileOfPass(Visit visit) const
+    {
+        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+            if (rows.inPass(y))
+                visit(x, y);
+        });
+    }
+
     void numberTile(int x, int y)
     {
         const std::size_t tile = grid.indexOf(x, y);
@@ -147,6 +182,7 @@ private:
 
     const Civ2Map& map;
     const Civ2WholeMap::TileGrid& grid;
+    const PassRows rows;
     std::vector<bool> water;
     std::vector<int> bodyOfTile;        // the body a tile started or joined
     std::vector<int> parent;            // per body: itself, or the body it merged into
@@ -160,14 +196,49 @@ void add(Tally& tally, const Body& body)
     tally.tiles += body.tiles;
 }
 
+// The number a tile of row 0 or h-1 of a generated world takes after the
+// pass: that of the first of its two diagonal neighbours toward the interior
+// (first (x + dx, y + dy), then (x - dx, y + dy)) that is a tile of the pass
+// storing a number of its own or of a large body; 1 when neither is.
+int polarNumber(const Civ2WholeMap::TileGrid& grid, const Civ2Map& map, const std::vector<int>& bodyOfTile,
+                const std::vector<Body>& bodies, int x, int y, int dx, int dy)
+{
+    const int width = map.getWidth();
+    for (const int nxRaw : {x + dx, x - dx}) {
+        const int nx = map.isFlat() || width <= 0 ? nxRaw : (nxRaw % width + width) % width;
+        const int ny = y + dy;
+        if (!grid.contains(nx, ny))
+            continue;
+        const int body = bodyOfTile[grid.indexOf(nx, ny)];
+        if (body != NO_BODY && bodies[static_cast<std::size_t>(body)].number != SHARED_NUMBER)
+            return bodies[static_cast<std::size_t>(body)].number;
+    }
+    return 1;
+}
+
 } // namespace
 
-Numbering::Numbering(const Civ2Map& map)
-    : grid(map), indexBits(static_cast<unsigned char>((static_cast<unsigned>(map.getMapIndex()) << 6) & 0xff))
+Numbering::Numbering(const Civ2Map& map, Form form)
+    : numberingForm(form), grid(map),
+      indexBits(static_cast<unsigned char>((static_cast<unsigned>(map.getMapIndex()) << 6) & 0xff))
 {
     try {
-        NumberingPass pass(map, grid);
+        NumberingPass pass(map, grid, form);
         pass.collect(allBodies, bodyOfTile);
+        numberOfTile.assign(grid.tileCount(), 0);
+        const int lastRow = map.getHeight() - 1;
+        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+            const std::size_t tile = grid.indexOf(x, y);
+            const int body = bodyOfTile[tile];
+            int number = 0;
+            if (body != NO_BODY)
+                number = allBodies[static_cast<std::size_t>(body)].number;
+            else if (y == 0)
+                number = polarNumber(grid, map, bodyOfTile, allBodies, x, y, 1, 1);
+            else
+                number = polarNumber(grid, map, bodyOfTile, allBodies, x, lastRow, -1, -1);
+            numberOfTile[tile] = static_cast<unsigned char>(number);
+        });
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("Insufficient memory.");
     } catch (const std::length_error&) {
@@ -194,14 +265,26 @@ BodyCounts Numbering::counts() const
     return counts;
 }
 
-const Body& Numbering::bodyAt(int x, int y) const
+void Numbering::checkTile(int x, int y) const
 {
     // The messages of Civ2Map::XYtoOffset, for a tile outside the grid.
     if ((static_cast<long long>(x) + y) % 2 != 0)
         throw std::runtime_error("Invalid x,y coordinates, x+y must be even.");
     if (!grid.contains(x, y))
         throw std::runtime_error("Invalid x,y coordinates: out of bounds.");
-    return allBodies[static_cast<std::size_t>(bodyOfTile[grid.indexOf(x, y)])];
+}
+
+const Body* Numbering::bodyAt(int x, int y) const
+{
+    checkTile(x, y);
+    const int body = bodyOfTile[grid.indexOf(x, y)];
+    return body == NO_BODY ? nullptr : &allBodies[static_cast<std::size_t>(body)];
+}
+
+int Numbering::numberAt(int x, int y) const
+{
+    checkTile(x, y);
+    return numberOfTile[grid.indexOf(x, y)];
 }
 
 unsigned char Numbering::counterAt(int x, int y) const
@@ -209,9 +292,19 @@ unsigned char Numbering::counterAt(int x, int y) const
     return static_cast<unsigned char>((numberAt(x, y) & NUMBER_BITS) | indexBits);
 }
 
-long countStaleCounters(const Civ2Map& map)
+Numbering numberingFollowed(const Civ2Map& map)
 {
-    const Numbering numbering(map);
+    Numbering drawn(map, Form::DRAWN_MAP);
+    Numbering generated(map, Form::GENERATED_WORLD);
+    // Every tile is stale against one form or matches it, so the form with
+    // fewer stale counters is the one more of them match.
+    if (countStaleCounters(map, generated) < countStaleCounters(map, drawn))
+        return generated;
+    return drawn;
+}
+
+long countStaleCounters(const Civ2Map& map, const Numbering& numbering)
+{
     long stale = 0;
     Civ2WholeMap::forEachTile(map, [&](int x, int y) {
         if (map.getBodyCounter(x, y) != numbering.counterAt(x, y))
@@ -220,9 +313,13 @@ long countStaleCounters(const Civ2Map& map)
     return stale;
 }
 
-long rewriteCounters(Civ2Map& map)
+long countStaleCounters(const Civ2Map& map)
 {
-    const Numbering numbering(map);
+    return countStaleCounters(map, numberingFollowed(map));
+}
+
+long rewriteCounters(Civ2Map& map, const Numbering& numbering)
+{
     long changed = 0;
     Civ2WholeMap::forEachTile(map, [&](int x, int y) {
         const unsigned char counter = numbering.counterAt(x, y);
@@ -231,6 +328,11 @@ long rewriteCounters(Civ2Map& map)
         map.setBodyCounter(x, y, counter);
     });
     return changed;
+}
+
+long rewriteCounters(Civ2Map& map)
+{
+    return rewriteCounters(map, numberingFollowed(map));
 }
 
 } // namespace Civ2GameBodies

@@ -128,6 +128,41 @@ FileLayout seaWithLand(int version, int width, int height, bool flat, const std:
     return layout;
 }
 
+FileLayout drawnMap(int version, bool flat, const std::vector<std::string>& rows)
+{
+    const int width = rows.empty() ? 0 : 2 * static_cast<int>(rows[0].size());
+    FileLayout layout = filledMap(version, width, static_cast<int>(rows.size()), flat, 10);
+    const std::string letters = "pstg.";
+    const std::uint8_t codes[] = {1, 2, 6, 7, 10};
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t i = 0; i < rows[y].size(); ++i) {
+            const std::size_t letter = letters.find(rows[y][i]);
+            if (letter == std::string::npos)
+                throw std::invalid_argument(std::string("no terrain for '") + rows[y][i] + "'");
+            const int x = static_cast<int>(2 * i + y % 2);
+            setTerrainByte(layout.maps[0], width, x, static_cast<int>(y), 0, codes[letter]);
+        }
+    return layout;
+}
+
+// Out of the pass, the glacier rows join no island: 1,1 and 5,1 (parted by
+// tundra, water there) and 9,1 number 1 to 3, and 7,3 (parted from 5,1 by
+// tundra) 4; the sea is 1. Row 0 takes (x+1, 1), row 4 (x-1, 3), and 0,4
+// finds (-1, 3) off the map and takes 1,3.
+const std::vector<std::string> GENERATED_WORLD_ROWS = {"ggggg", "ptp.p", ".....", "p.tp.", "ggggg"};
+const std::vector<std::vector<int>> GENERATED_WORLD_NUMBERS = {
+    {1, 1, 2, 1, 3}, {1, 1, 2, 1, 3}, {1, 1, 1, 1, 1}, {1, 1, 1, 4, 1}, {1, 1, 1, 1, 4}};
+
+FileLayout generatedWorld(int version)
+{
+    FileLayout layout = drawnMap(version, true, GENERATED_WORLD_ROWS);
+    for (std::size_t y = 0; y < GENERATED_WORLD_NUMBERS.size(); ++y)
+        for (std::size_t i = 0; i < GENERATED_WORLD_NUMBERS[y].size(); ++i)
+            setTerrainByte(layout.maps[0], layout.xDim, static_cast<int>(2 * i + y % 2), static_cast<int>(y),
+                           BODY_COUNTER_BYTE, static_cast<std::uint8_t>(GENERATED_WORLD_NUMBERS[y][i]));
+    return layout;
+}
+
 std::size_t tileOffset(int width, int x, int y)
 {
     return static_cast<std::size_t>(x / 2 + (width / 2) * y);

@@ -59,6 +59,21 @@ struct Tile {
 };
 FileLayout seaWithLand(int version, int width, int height, bool flat, const std::vector<Tile>& land);
 
+// One map drawn row by row, one letter a tile in the order of x: '.' ocean,
+// 'p' plains, 't' tundra, 'g' glacier, 's' grassland (another letter is a
+// usage fault and throws std::invalid_argument). Width is twice the first
+// row's length, height the number of rows; nothing else is set.
+FileLayout drawnMap(int version, bool flat, const std::vector<std::string>& rows);
+
+// A flat 10 x 5 world as the game generates it: glacier rows 0 and 4 and
+// islands between them, tundra in rows 1 and 3 (drawnMap's letters), and
+// the number of each tile in the game's form for a generated world, worked
+// out by hand, row by row in the order of x.
+extern const std::vector<std::string> GENERATED_WORLD_ROWS;
+extern const std::vector<std::vector<int>> GENERATED_WORLD_NUMBERS;
+// That world with every tile's body counter storing its number.
+FileLayout generatedWorld(int version);
+
 // Tile access inside a map's terrain block, in game coordinates.
 std::size_t tileOffset(int width, int x, int y);
 void setFertility(MapBlocks& map, int width, int x, int y, std::uint8_t fertility);

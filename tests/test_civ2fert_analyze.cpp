@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fixture.h"
@@ -50,6 +51,8 @@ TEST(Civ2FertAnalyze, ReportsLandWaterTerrainsAndBodiesOfARoundMap)
                           "  jungle              0\n"
                           "  ocean              90\n"
                           "Arable land (grassland and plains): 9 tiles (90.0% of the land)\n"
+                          "Body counters: none stored (0 on every tile); the bodies below are numbered as a "
+                          "drawn map\n"
                           "Land bodies: 2 numbered (10 tiles)\n"
                           "Water bodies: 1 numbered (89 tiles)\n"
                           "Small lakes (8 tiles or fewer, 63 by design): 1 lake (1 tile)\n"
@@ -80,7 +83,7 @@ TEST(Civ2FertAnalyze, WarnsOfBodiesSharing63WhenMoreThan62AreOpenAndStillExitsWi
                                      "Small lakes (8 tiles or fewer, 63 by design): 0 lakes (0 tiles)\n"
                                      "Bodies sharing 63: 2 land (2 tiles)  WARNING: more than 62 were open at "
                                      "once; the game cannot tell them apart\n"
-                                     "Largest land bodies (10 of 64), "))
+                                     "City sites: not counted; "))
         << result.out;
     EXPECT_TRUE(contains(result.out, "\nVerdict: breaks 1 limit: 2 land bodies share 63 (2 tiles, more than 62 "
                                      "open at once)\n"))
@@ -157,6 +160,49 @@ TEST(Civ2FertAnalyze, FailsOnlyWhenTheFileCannotBeReadAndRefusesBadCommandLines)
         EXPECT_NE(result.err, "");
     }
     EXPECT_EQ(civ2fert({"analyze", missing}).err, "civ2fert: cannot read " + missing + ": No such file or directory\n");
+}
+
+TEST(Civ2FertAnalyze, SitesListsTheBestCitySitesHighestRatingFirstThenRowByRow)
+{
+    // Island 1 (2,2, 4,2 and 3,3) and island 2 (10,6 and 11,7) in a sea
+    // numbered 1; three sites rated 12 tie and keep the order of rows and x.
+    FileLayout layout =
+        fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true, {{10, 6}, {2, 2}, {4, 2}, {3, 3}, {11, 7}});
+    for (const auto& [x, y, rating] :
+         {std::tuple<int, int, int>{10, 6, 12}, {2, 2, 12}, {4, 2, 15}, {3, 3, 12}, {11, 7, 9}, {0, 0, 7}})
+        fixture::setFertility(layout.maps[0], 20, x, y, static_cast<std::uint8_t>(rating));
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(dir, "islands.mp", layout);
+
+    RunResult result = civ2fert({"analyze", input, "--sites", "4"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "\nBest city sites (4 of 5), highest rating first, then row by row from the "
+                                     "top:\n"
+                                     "  Tile     Rating  Body\n"
+                                     "  4,2          15  1\n"
+                                     "  2,2          12  1\n"
+                                     "  3,3          12  1\n"
+                                     "  10,6         12  2\n"
+                                     "Verdict: "))
+        << result.out;
+    EXPECT_FALSE(contains(civ2fert({"analyze", input}).out, "Best city sites"));
+
+    result = civ2fert({"analyze", input, "--sites", "0"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(contains(result.err, "invalid value '0' for --sites (expected 1 to 65535)")) << result.err;
+}
+
+TEST(Civ2FertAnalyze, AMapOnlyFileStoringNoFertilityCountsNoCitySitesButSaysWhy)
+{
+    fixture::TempDir dir;
+    const std::string input = fixture::writeLayout(
+        dir, "unrated.mp", fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true, {{2, 2}, {4, 2}}));
+    const RunResult result = civ2fert({"analyze", input, "--sites", "3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string noFertility = "this map-only file stores no fertility (0 on every tile)";
+    EXPECT_TRUE(contains(result.out, "\nCity sites: not counted; " + noFertility)) << result.out;
+    EXPECT_TRUE(contains(result.out, "\nLargest land bodies:\n  Tiles  First tile\n      2  2,2\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "\nBest city sites: none known; " + noFertility)) << result.out;
 }
 
 } // namespace

@@ -182,7 +182,8 @@ TEST(Civ2FertRefresh, BodiesAlsoRewritesTheCountersOfTheMapsRefreshedAndNothingE
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(fixture::readFile(out), fixture::build(expected));
         for (int index : c.refreshedMaps)
-            EXPECT_TRUE(contains(result.out, "Map " + std::to_string(index) + ": 100 of 100 body counters changed\n"))
+            EXPECT_TRUE(contains(result.out, "Map " + std::to_string(index) +
+                                                 ": 100 of 100 body counters changed (numbered as a drawn map)\n"))
                 << result.out;
         EXPECT_EQ(contains(result.out, "Map 0: 100 of 100 body counters"), c.refreshedMaps.size() == 2) << result.out;
     }

@@ -347,6 +347,7 @@ std::string expectedStaleLine(const std::string& path, int version, int mapIndex
     // The numbering is the library's, tested on its own.
     return "Stale fertility: " + std::to_string(stale) + " of " + std::to_string(tiles) +
            " tiles differ from the game's rating\n"
+           "Body counters: numbered as a drawn map\n"
            "Stale body counters: " + std::to_string(Civ2GameBodies::countStaleCounters(map)) + " of " +
            std::to_string(tiles) + " tiles differ from the game's numbering\n";
 }
@@ -498,6 +499,51 @@ TEST(Civ2FertSummary, CountsTilesWhoseBodyCounterIsNotTheGamesNumbering)
                                              " of 100 tiles differ from the game's numbering\n"))
             << result.out;
     }
+}
+
+TEST(Civ2FertSummary, AGeneratedWorldIsJudgedAndRenumberedInItsOwnFormByEveryCommand)
+{
+    // The game's counters of a generated world but one, painted over with
+    // 63; the drawn form would call 14 of them stale.
+    fixture::TempDir dir;
+    FileLayout layout = fixture::generatedWorld(fixture::MAP_ONLY);
+    fixture::setTerrainByte(layout.maps[0], layout.xDim, 4, 0, fixture::BODY_COUNTER_BYTE, 63);
+    const std::string input = fixture::writeLayout(dir, "world.mp", layout);
+    const std::string generated = "numbered as a generated world";
+
+    RunResult result = civ2fert({"show", input});
+    EXPECT_TRUE(contains(result.out, "\nBody counters: " + generated +
+                                         "\nStale body counters: 1 of 25 tiles differ from the game's numbering\n"))
+        << result.out;
+    result = civ2fert({"tile", input, "4,0"});
+    EXPECT_TRUE(contains(result.out, "\nBody counter: 63; the game's, " + generated + ": 2\n")) << result.out;
+    result = civ2fert({"analyze", input});
+    EXPECT_TRUE(contains(result.out, "\nBody counters: " + generated + ", 1 of 25 stale\n")) << result.out;
+
+    const std::string out = dir.path("out.mp");
+    result = civ2fert({"refresh", input, out, "--bodies"});
+    EXPECT_TRUE(contains(result.out, "\nMap 0: 1 of 25 body counters changed (" + generated + ")\n")) << result.out;
+    Civ2SavedGame written;
+    written.load(out);
+    EXPECT_EQ(written.getMap(0)->getBodyCounter(4, 0), 2);
+    EXPECT_EQ(Civ2GameBodies::countStaleCounters(*written.getMap(0)), 0);
+}
+
+TEST(Civ2FertSummary, AMapOnlyFileStoringNoFertilityOutlinesNoTileAsStale)
+{
+    // Plains storing 0 would be stale against the game's rating, but the
+    // file stores no fertility at all: the text counts none and the picture
+    // is the one drawn without --stale.
+    fixture::TempDir dir;
+    const std::string input =
+        fixture::writeLayout(dir, "unrated.mp", fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true, {{4, 4}}));
+    const std::string plain = dir.path("plain.png");
+    const std::string stale = dir.path("stale.png");
+    ASSERT_EQ(civ2fert({"show", input, "--png", plain}).status, 0);
+    const RunResult result = civ2fert({"show", input, "--png", stale, "--stale"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "\nStale fertility: none counted; ")) << result.out;
+    EXPECT_EQ(fixture::readFile(stale), fixture::readFile(plain));
 }
 
 } // namespace

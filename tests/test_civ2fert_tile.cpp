@@ -72,7 +72,8 @@ TEST(Civ2FertTile, PrintsEveryFieldOfTheTileOneALine)
                           "Resource hidden: yes\n"
                           "Improvements: city, irrigation, road, railroad\n"
                           "City radius: 3 (blue; a city within distance 2)\n"
-                          "Body counter: 5 (map bits 1); the game's: " + gamesCounter(input, 0, 5, 3) + "\n"
+                          "Body counter: 5 (map bits 1); the game's, numbered as a drawn map: " +
+                              gamesCounter(input, 0, 5, 3) + "\n"
                           "Visible to: barbarians, green, purple\n"
                           "Owner: 3 (blue)\n"
                           "Stored fertility: 12\n"
@@ -142,7 +143,8 @@ TEST(Civ2FertTile, ReadsTheChosenMapAndNamesToTsTerrainCodes)
               "Resource hidden: no\n"
               "Improvements: none\n"
               "City radius: 0 (barbarians; a city within distance 2)\n"
-              "Body counter: 0 (map bits 1); the game's: " + gamesCounter(input, 1, 2, 0) + "\n"
+              "Body counter: 0 (map bits 1); the game's, numbered as a drawn map: " +
+                  gamesCounter(input, 1, 2, 0) + "\n"
               "Visible to: nobody\n");
     EXPECT_NE(result.out.find("Owner: 15 (none)\n"), std::string::npos) << result.out;
 
@@ -163,10 +165,11 @@ TEST(Civ2FertTile, PrintsTheGamesNumberOfTheTilesBodyBesideTheStoredCounter)
         std::vector<std::string> args;
         std::string line;
     };
-    for (const Case& c : {Case{{"4", "4"}, "Body counter: 0; the game's: 1\n"},
-                          Case{{"11", "7"}, "Body counter: 0; the game's: 2\n"},
-                          Case{{"0", "0"}, "Body counter: 0; the game's: 1\n"},
-                          Case{{"11", "7", "--map", "1"}, "Body counter: 0; the game's: 2 (map bits 1)\n"}}) {
+    for (const Case& c : {Case{{"4", "4"}, "Body counter: 0; the game's, numbered as a drawn map: 1\n"},
+                          Case{{"11", "7"}, "Body counter: 0; the game's, numbered as a drawn map: 2\n"},
+                          Case{{"0", "0"}, "Body counter: 0; the game's, numbered as a drawn map: 1\n"},
+                          Case{{"11", "7", "--map", "1"},
+                               "Body counter: 0; the game's, numbered as a drawn map: 2 (map bits 1)\n"}}) {
         std::vector<std::string> args = {"tile", input};
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult result = civ2fert(args);

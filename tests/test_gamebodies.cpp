@@ -1,7 +1,9 @@
 // The game's numbering of bodies of land and of water, on small maps whose
 // numbers follow from the one-pass rule by hand: a merge and the reuse of
 // the number it frees, the seam, the cap at 62 and the bodies sharing 63,
-// lakes of 8 and 9 tiles, and the counters of a ToT map's second map.
+// lakes of 8 and 9 tiles, and the counters of a ToT map's second map; then
+// the form of a generated world, the polar rows numbered after the pass, and
+// which form a map's stored counters follow.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,17 +19,18 @@ namespace {
 using Civ2GameBodies::Body;
 using Civ2GameBodies::BodyCounts;
 using Civ2GameBodies::BodyKind;
+using Civ2GameBodies::Form;
 using Civ2GameBodies::Numbering;
 using Civ2GameBodies::Tally;
 using fixture::FileLayout;
 using fixture::Tile;
 
-Numbering numberingOf(const FileLayout& layout)
+Numbering numberingOf(const FileLayout& layout, Form form = Form::DRAWN_MAP)
 {
     fixture::TempDir dir;
     Civ2SavedGame game;
     fixture::loadLayout(game, dir, layout);
-    return Numbering(*game.getMap(0));
+    return Numbering(*game.getMap(0), form);
 }
 
 struct NumberedTile {
@@ -82,7 +85,7 @@ TEST(GameBodies, AMergeKeepsTheSmallestNumberAndTheNextNewBodyTakesTheNumberItFr
     EXPECT_EQ(first.kind, BodyKind::NUMBERED);
     EXPECT_EQ(first.firstX, 0);
     EXPECT_EQ(first.firstY, 0);
-    EXPECT_EQ(&numbering.bodyAt(5, 1), &first);
+    EXPECT_EQ(numbering.bodyAt(5, 1), &first);
 
     const BodyCounts counts = numbering.counts();
     expectTally(counts.numberedLand, 3, 7, "numbered land");
@@ -175,8 +178,8 @@ TEST(GameBodies, PastSixtyTwoOpenBodiesNewOnesShareSixtyThreeUntilAMergeFreesANu
     expectTally(counts.numberedWater, 1, 640 - 73, "numbered water");
     expectTally(counts.sharedWater, 0, 0, "shared water");
     EXPECT_TRUE(counts.sharesNumber());
-    EXPECT_EQ(numbering.bodyAt(28, 28).kind, BodyKind::SHARED);
-    EXPECT_EQ(numbering.bodyAt(11, 33).tiles, 4);
+    EXPECT_EQ(numbering.bodyAt(28, 28)->kind, BodyKind::SHARED);
+    EXPECT_EQ(numbering.bodyAt(11, 33)->tiles, 4);
 }
 
 TEST(GameBodies, LakesOfEightTilesOrFewerStoreSixtyThreeAndLargerLakesKeepTheirNumber)
@@ -196,9 +199,9 @@ TEST(GameBodies, LakesOfEightTilesOrFewerStoreSixtyThreeAndLargerLakesKeepTheirN
     const Numbering numbering = numberingOf(layout);
     expectNumbers(numbering, {{2, 2, 63}, {16, 2, 63}, {2, 6, 2}, {10, 6, 2}, {18, 6, 2}, {20, 8, 63},
                               {0, 0, 1}, {20, 6, 1}});
-    EXPECT_EQ(numbering.bodyAt(2, 2).kind, BodyKind::SMALL_LAKE);
-    EXPECT_EQ(numbering.bodyAt(20, 8).kind, BodyKind::SMALL_LAKE);
-    EXPECT_EQ(numbering.bodyAt(2, 6).kind, BodyKind::NUMBERED);
+    EXPECT_EQ(numbering.bodyAt(2, 2)->kind, BodyKind::SMALL_LAKE);
+    EXPECT_EQ(numbering.bodyAt(20, 8)->kind, BodyKind::SMALL_LAKE);
+    EXPECT_EQ(numbering.bodyAt(2, 6)->kind, BodyKind::NUMBERED);
     const BodyCounts counts = numbering.counts();
     expectTally(counts.smallLakes, 2, 9, "small lakes");
     expectTally(counts.numberedWater, 1, 9, "numbered water");
@@ -286,6 +289,112 @@ TEST(GameBodies, AMapWithoutTilesHasNoBodies)
     const Numbering numbering(map);
     EXPECT_TRUE(numbering.bodies().empty());
     EXPECT_EQ(Civ2GameBodies::countStaleCounters(map), 0);
+}
+
+// Worlds the game generates: rows of tiles as fixture::drawnMap reads them
+// ('.' ocean, 'p' plains, 't' tundra, 'g' glacier) and the number of every
+// tile in the generated form, worked out by hand.
+struct GeneratedCase {
+    const char* name;
+    bool flat;
+    std::vector<std::string> rows;
+    std::vector<std::vector<int>> numbers;
+};
+
+void PrintTo(const GeneratedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GeneratedWorld : public ::testing::TestWithParam<GeneratedCase> {};
+
+TEST_P(GeneratedWorld, NumbersRowsOneToHMinusTwoThenEachPolarTileFromADiagonalNeighbour)
+{
+    const GeneratedCase& c = GetParam();
+    const FileLayout layout = fixture::drawnMap(fixture::MAP_ONLY, c.flat, c.rows);
+    const Numbering numbering = numberingOf(layout, Form::GENERATED_WORLD);
+    EXPECT_EQ(numbering.form(), Form::GENERATED_WORLD);
+    const int height = static_cast<int>(c.rows.size());
+    long passTiles = 0;
+    for (int y = 0; y < height; ++y)
+        for (std::size_t i = 0; i < c.numbers[static_cast<std::size_t>(y)].size(); ++i) {
+            const int x = static_cast<int>(2 * i) + y % 2;
+            EXPECT_EQ(numbering.numberAt(x, y), c.numbers[static_cast<std::size_t>(y)][i]) << "at " << x << "," << y;
+            const bool polar = y == 0 || y == height - 1;
+            EXPECT_EQ(numbering.bodyAt(x, y) == nullptr, polar) << "at " << x << "," << y;
+            passTiles += polar ? 0 : 1;
+        }
+    long bodyTiles = 0;
+    for (const Body& body : numbering.bodies())
+        bodyTiles += body.tiles;
+    EXPECT_EQ(bodyTiles, passTiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, GeneratedWorld,
+    ::testing::Values(
+        // Glacier rows 0 and 4 would join every island of rows 1 and 3 in
+        // one body; out of the pass, they join none (see the fixture).
+        GeneratedCase{"PolarRowsOutOfThePassTundraNextToThemWater", true, fixture::GENERATED_WORLD_ROWS,
+                      fixture::GENERATED_WORLD_NUMBERS},
+        // Lakes of 63 (the sea of 4 tiles, the tundra 7,1 of 1): 6,0 passes
+        // 7,1 for 5,1; 5,3 passes 4,2 for 6,2; 1,3 and 3,3 find 63 on both
+        // sides and take 1.
+        GeneratedCase{"ANeighbourHoldingSixtyThreeIsPassed",
+                      true,
+                      {"gggg", "p.pt", "...p", "gggg"},
+                      {{1, 1, 2, 2}, {1, 63, 2, 63}, {63, 63, 63, 2}, {1, 1, 2, 2}}},
+        // Across the seam 0,0 passes the lake at 1,1 for 7,1 and 7,3 passes
+        // 6,2 for 0,2, all of body 2; flat, the same tiles find nothing
+        // there, and 0,2 begins a body of its own.
+        GeneratedCase{"RoundMapsWrapToTheOtherSide",
+                      false,
+                      {"gggg", "tp.p", "p...", "gggg"},
+                      {{2, 1, 1, 2}, {63, 1, 63, 2}, {2, 63, 63, 63}, {2, 1, 1, 2}}},
+        GeneratedCase{"FlatMapsDoNot",
+                      true,
+                      {"gggg", "tp.p", "p...", "gggg"},
+                      {{1, 1, 1, 2}, {63, 1, 63, 2}, {3, 63, 63, 63}, {3, 1, 1, 1}}},
+        // Without a row between the polar ones every tile takes 1.
+        GeneratedCase{"TwoRowsHaveNoPass", true, {"pp", "pp"}, {{1, 1}, {1, 1}}},
+        GeneratedCase{"OneRowHasNoPass", true, {"p."}, {{1, 1}}}),
+    [](const ::testing::TestParamInfo<GeneratedCase>& info) { return info.param.name; });
+
+TEST(GameBodies, AMapFollowsTheFormMoreOfItsCountersMatchAndIsRewrittenInIt)
+{
+    FileLayout layout = fixture::generatedWorld(fixture::MAP_ONLY);
+    setCounter(layout, 0, 4, 0, 63); // painted over
+    fixture::TempDir dir;
+    Civ2SavedGame game;
+    fixture::loadLayout(game, dir, layout);
+    Civ2Map& map = *game.getMap(0);
+
+    // 24 of 25 counters match the generated form; the drawn form, whose
+    // glacier rows join every island into one and leave a sea of 8 tiles
+    // (63), numbers 14 tiles differently.
+    EXPECT_EQ(Civ2GameBodies::numberingFollowed(map).form(), Form::GENERATED_WORLD);
+    EXPECT_EQ(Civ2GameBodies::countStaleCounters(map, Numbering(map, Form::DRAWN_MAP)), 14);
+    EXPECT_EQ(Civ2GameBodies::countStaleCounters(map), 1);
+    EXPECT_EQ(Civ2GameBodies::rewriteCounters(map), 1);
+    EXPECT_EQ(map.getBodyCounter(4, 0), 2);
+
+    // A caller that changed terrain asks for the drawn form, which the map
+    // then follows.
+    EXPECT_EQ(Civ2GameBodies::rewriteCounters(map, Numbering(map, Form::DRAWN_MAP)), 14);
+    EXPECT_EQ(Civ2GameBodies::numberingFollowed(map).form(), Form::DRAWN_MAP);
+    EXPECT_EQ(Civ2GameBodies::countStaleCounters(map), 0);
+}
+
+TEST(GameBodies, ATieBetweenTheFormsGoesToTheDrawnMap)
+{
+    // Counters of 0 match neither form; nor does the sea the forms agree on
+    // give either more.
+    const FileLayout layout = fixture::drawnMap(fixture::MAP_ONLY, true, fixture::GENERATED_WORLD_ROWS);
+    fixture::TempDir dir;
+    Civ2SavedGame game;
+    fixture::loadLayout(game, dir, layout);
+    EXPECT_EQ(Civ2GameBodies::numberingFollowed(*game.getMap(0)).form(), Form::DRAWN_MAP);
+    EXPECT_EQ(Civ2GameBodies::countStaleCounters(*game.getMap(0)), 25);
 }
 
 } // namespace

@@ -112,7 +112,7 @@ WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outli
     std::unique_ptr<StaleTiles> stale;
     std::function<bool(int, int)> outlined;
     if (outlineStale) {
-        stale = std::make_unique<StaleTiles>(map);
+        stale = std::make_unique<StaleTiles>(*game, map);
         outlined = [&](int x, int y) { return stale->contains(x, y); };
     }
     PictureOptions options;

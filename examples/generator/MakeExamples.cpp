@@ -200,8 +200,10 @@ void writeMapOnly(const std::string& path, bool withCity)
 
 // A saved game whose first map is the world with its city; further maps
 // (ToT only) are the islands and then the world upside down, each with a
-// seed of its own.
-void writeSavedGame(const std::string& path, unsigned short version, int numMaps, unsigned transporters)
+// seed of its own. Its body counters are numbered in form: as the game
+// numbers a world it generated, or one drawn in its editor.
+void writeSavedGame(const std::string& path, unsigned short version, int numMaps, unsigned transporters,
+                    Civ2GameBodies::Form form = Civ2GameBodies::Form::DRAWN_MAP)
 {
     shell::ShellLayout layout;
     layout.version = version;
@@ -225,7 +227,7 @@ void writeSavedGame(const std::string& path, unsigned short version, int numMaps
         }
         // Saved games carry the counters the game wrote when it made the
         // map; map-only files store 0, as those in circulation do.
-        Civ2GameBodies::rewriteCounters(map);
+        Civ2GameBodies::rewriteCounters(map, Civ2GameBodies::Numbering(map, form));
     }
     game.save(path);
 }
@@ -236,7 +238,8 @@ void writeAll(const std::string& dir)
     writeMapOnly(dir + "/world-city.mp", true);
     writeSavedGame(dir + "/world-cic.sav", fixture::CIC, 1, 0);
     writeSavedGame(dir + "/world-fw.sav", fixture::FW, 1, 0);
-    writeSavedGame(dir + "/world-mge.sav", fixture::MGE, 1, 0);
+    // MGE games are most often of worlds the game generated.
+    writeSavedGame(dir + "/world-mge.sav", fixture::MGE, 1, 0, Civ2GameBodies::Form::GENERATED_WORLD);
     writeSavedGame(dir + "/world-tot10.sav", fixture::TOT10, 2, 2);
     writeSavedGame(dir + "/world-tot11.sav", fixture::TOT11, 3, 3);
 }
