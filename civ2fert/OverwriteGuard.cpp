@@ -44,6 +44,9 @@ bool startsWithPngSignature(const std::string& path)
 
 } // namespace
 
+const OptionSpec FORCE_OPTION{"--force", false, false,
+                              "    --force          let OUT replace an existing game other than FILE\n"};
+
 void requirePictureTarget(const std::string& png, const std::vector<std::string>& inputs)
 {
     for (const std::string& input : inputs)
@@ -55,7 +58,7 @@ void requirePictureTarget(const std::string& png, const std::vector<std::string>
                                ": it exists and is not a PNG picture; name another file for --png");
 }
 
-void requireGameTarget(const std::string& out, const std::string& file)
+void requireGameTarget(const std::string& out, const std::string& file, bool force)
 {
     if (sameFile(out, file) || !holdsBytes(out))
         return;
@@ -67,4 +70,8 @@ void requireGameTarget(const std::string& out, const std::string& file)
                                ": it exists and civ2fert cannot read it as a game (" + error.what() +
                                "); name another OUT or remove that file first");
     }
+    if (!force)
+        throw OverwriteRefusal("refusing to write " + file + "'s game over " + out +
+                               ": it is another game, not " + file +
+                               "; give --force to replace it, or name another OUT");
 }

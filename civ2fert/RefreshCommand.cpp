@@ -56,6 +56,7 @@ std::vector<OptionSpec> refreshOptionRows()
         {"--dry-run", false, false,
          "    --dry-run        list the tiles that would change and write nothing (OUT\n"
          "                     may then be left out)\n"},
+        FORCE_OPTION,
         {"--bodies", false, false,
          "    --bodies         also rewrite every tile's body counter as the game\n"
          "                     numbers the map's bodies of land and of water,\n"
@@ -84,7 +85,7 @@ TileChooser chooserFor(const RefreshOptions& options, const Civ2Map& map, int ma
 
 const CommandSpec REFRESH_COMMAND{
     "refresh",
-    {"FILE OUT [--map N] [--model game|simple] [--bodies]", "[--dry-run] [WHERE...]"},
+    {"FILE OUT [--map N] [--model game|simple] [--bodies]", "[--dry-run] [--force] [WHERE...]"},
     1,
     2,
     "refresh needs FILE and OUT",
@@ -104,6 +105,7 @@ RefreshOptions parseRefreshOptions(const Arguments& args)
 {
     RefreshOptions options;
     options.dryRun = args.given("--dry-run");
+    options.force = args.given(FORCE_OPTION.name);
     if (!options.dryRun && args.operands.size() < 2)
         throw UsageError(REFRESH_COMMAND.missingOperands);
     options.file = args.operands[0];
@@ -150,7 +152,7 @@ void runRefresh(const RefreshOptions& options, std::ostream& out)
         changed += result.changed;
     }
     if (!options.dryRun) {
-        requireGameTarget(options.out, options.file);
+        requireGameTarget(options.out, options.file, options.force);
         writeGame(game, options.out);
     }
     for (const MapRefresh& result : results)

@@ -26,6 +26,7 @@ std::vector<OptionSpec> setOptionRows()
         {"--dry-run", false, false,
          "    --dry-run        list the tiles that would change and write nothing (OUT\n"
          "                     may then be left out)\n"},
+        FORCE_OPTION,
     };
     const std::vector<OptionSpec> where = whereOptions(true);
     rows.insert(rows.end(), where.begin(), where.end());
@@ -36,7 +37,7 @@ std::vector<OptionSpec> setOptionRows()
 
 const CommandSpec SET_COMMAND{
     "set",
-    {"FILE OUT --value V [--map N] [--dry-run] WHERE..."},
+    {"FILE OUT --value V [--map N] [--dry-run] [--force] WHERE..."},
     1,
     2,
     "set needs FILE and OUT",
@@ -52,6 +53,7 @@ SetOptions parseSetOptions(const Arguments& args)
 {
     SetOptions options;
     options.dryRun = args.given("--dry-run");
+    options.force = args.given(FORCE_OPTION.name);
     if (!options.dryRun && args.operands.size() < 2)
         throw UsageError(SET_COMMAND.missingOperands);
     options.file = args.operands[0];
@@ -91,7 +93,7 @@ void runSet(const SetOptions& options, std::ostream& out)
     }
 
     if (!options.dryRun) {
-        requireGameTarget(options.out, options.file);
+        requireGameTarget(options.out, options.file, options.force);
         writeGame(game, options.out);
     }
     out << "Map " << options.mapIndex << ": " << tiles.size() << " tiles chosen\n";

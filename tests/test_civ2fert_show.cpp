@@ -489,7 +489,7 @@ TEST(Civ2FertSummary, CountsTilesWhoseBodyCounterIsNotTheGamesNumbering)
     // A refresh of fertility alone leaves them; refresh --bodies renumbers.
     const std::string refreshed = dir.path("refreshed.mp");
     for (const auto& [bodies, stale] : {std::pair<bool, int>{false, 99}, {true, 0}}) {
-        std::vector<std::string> args = {"refresh", input, refreshed};
+        std::vector<std::string> args = {"refresh", input, refreshed, "--force"};
         if (bodies)
             args.push_back("--bodies");
         ASSERT_EQ(civ2fert(args).status, 0);
