@@ -117,6 +117,12 @@ TEST(Civ2FertPicture, ColoursEveryTileByFertilityInItsPlaceOnTheStaggeredGrid)
     EXPECT_TRUE(contains(result.out, "Picture: " + png + " (240 x 78 pixels)")) << result.out;
     const Picture picture = decodePng(png);
     ASSERT_EQ(picture.width, 240);
+    // The file ends with the end chunk: empty IEND and its CRC. Readers
+    // that stop at the last row do not miss it; others refuse the file.
+    const Bytes file = fixture::readFile(png);
+    const Bytes end = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    ASSERT_GE(file.size(), end.size());
+    EXPECT_EQ(Bytes(file.end() - static_cast<std::ptrdiff_t>(end.size()), file.end()), end);
 
     const TileColourCase tiles[] = {
         {0, 0, landColour(patternFertility(0, 0))},
