@@ -147,8 +147,7 @@ void runRefresh(const RefreshOptions& options, std::ostream& out)
     for (const MapRefresh& result : results) {
         if (options.dryRun)
             for (const TileChange& change : result.changes)
-                out << "Map " << result.mapIndex << " tile " << tileName(change.x, change.y) << ": " << change.before
-                    << " -> " << change.after << "\n";
+                out << changeLine(result.mapIndex, change.x, change.y, change.before, change.after);
         changed += result.changed;
     }
     if (!options.dryRun) {
@@ -160,7 +159,7 @@ void runRefresh(const RefreshOptions& options, std::ostream& out)
             << (options.dryRun ? "would change" : "changed") << "\n";
     out << bodiesReport.str();
     if (options.dryRun)
-        out << changed << " tiles would change; nothing written\n";
+        out << tileCount(changed) << " would change; nothing written\n";
     else
-        out << changed << " tiles changed; wrote " << options.out << "\n";
+        out << tileCount(changed) << " changed; wrote " << options.out << "\n";
 }

@@ -87,7 +87,7 @@ void runSet(const SetOptions& options, std::ostream& out)
             continue;
         ++changed;
         if (options.dryRun)
-            out << "Tile " << tileName(tile.x, tile.y) << ": " << before << " -> " << options.value << "\n";
+            out << changeLine(options.mapIndex, tile.x, tile.y, before, options.value);
         else
             map.setFertility(tile.x, tile.y, static_cast<unsigned char>(options.value));
     }
@@ -96,10 +96,10 @@ void runSet(const SetOptions& options, std::ostream& out)
         requireGameTarget(options.out, options.file, options.force);
         writeGame(game, options.out);
     }
-    out << "Map " << options.mapIndex << ": " << tiles.size() << " tiles chosen\n";
+    out << "Map " << options.mapIndex << ": " << tileCount(static_cast<long>(tiles.size())) << " chosen\n";
     if (options.dryRun) {
-        out << changed << " tiles would change; nothing written\n";
+        out << tileCount(changed) << " would change; nothing written\n";
         return;
     }
-    out << changed << " tiles changed; wrote " << options.out << "\n";
+    out << tileCount(changed) << " changed; wrote " << options.out << "\n";
 }
