@@ -15,6 +15,7 @@
 
 #include "civ2fert_run.h"
 #include "fixture.h"
+#include "png_fixture.h"
 
 namespace {
 
@@ -359,6 +360,9 @@ TEST(Civ2FertRefusal, SaysWhyAFileCouldNotBeRead)
     Bytes zeroedStart = plainSave();
     std::fill(zeroedStart.begin(), zeroedStart.begin() + 6, 0); // width, height, area
     fixture::writeFile(noTilesAsMp, zeroedStart);
+    const std::string mapAsSav = fixture::writeLayout(dir, "map.sav", fixture::makeLayout(fixture::MAP_ONLY, 20, 10));
+    const std::string picture = dir.path("map.png");
+    fixture::writePng(picture, fixture::RgbPicture{2, 2, std::vector<unsigned char>(12, 0x55)});
     const std::pair<std::string, std::string> cases[] = {
         {noTilesAsMp, "civ2fert: File: " + noTilesAsMp + " holds no map (this looks like a saved game of version 44"},
 #ifdef _WIN32
@@ -369,6 +373,8 @@ TEST(Civ2FertRefusal, SaysWhyAFileCouldNotBeRead)
 #endif
         {savedGameAsMp, "(this looks like a saved game of version 44; only names ending in .mp are read as "
                         "map-only files)\n"},
+        {mapAsSav, "(this looks like a map-only file; only names ending in .mp are read as map-only files)\n"},
+        {picture, "(" + picture + " is a PNG picture, not a saved game or map)\n"},
     };
     for (const auto& [file, errorPart] : cases) {
         SCOPED_TRACE(file);
