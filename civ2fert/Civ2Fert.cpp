@@ -5,6 +5,7 @@
 #include "AnalyzeCommand.h"
 #include "MapCommands.h"
 #include "MakeCommand.h"
+#include "Interruption.h"
 #include "OverwriteGuard.h"
 #include "RefreshCommand.h"
 #include "SetCommand.h"
@@ -93,6 +94,10 @@ int runCiv2Fert(const std::vector<std::string>& args, std::ostream& out, std::os
         out.flush();
         err << "civ2fert: " << error.what() << std::endl;
         return EXIT_FAILURE_REPORTED;
+    } catch (const Interruption::Interrupted& stop) {
+        out.flush();
+        err << "civ2fert: " << stop.message() << std::endl;
+        return stop.exitStatus();
     }
     out.flush();
     if (out.fail()) {

@@ -94,6 +94,16 @@ std::string synopsisLines(const std::string& prefix, const CommandSpec& command)
     return text;
 }
 
+// What an unexpected operand most likely meant: the Y of "--tile X Y",
+// which takes the tile as one argument.
+std::string unexpectedOperandHint(const std::vector<std::string>& args, const std::string& operand)
+{
+    for (std::size_t i = 2; i < args.size(); ++i)
+        if (args[i] == operand && args[i - 2] == "--tile")
+            return " (--tile takes X,Y as one argument: --tile " + args[i - 1] + "," + operand + ")";
+    return "";
+}
+
 } // namespace
 
 std::string Arguments::value(const std::string& option) const
@@ -127,8 +137,10 @@ CommandLine parseCommandLine(const std::vector<const CommandSpec*>& table, const
     const std::vector<std::string>& operands = line.arguments.operands;
     if (operands.size() < line.command->minOperands)
         throw UsageError(line.command->missingOperands);
-    if (operands.size() > line.command->maxOperands)
-        throw UsageError("unexpected argument '" + operands[line.command->maxOperands] + "'");
+    if (operands.size() > line.command->maxOperands) {
+        const std::string& unexpected = operands[line.command->maxOperands];
+        throw UsageError("unexpected argument '" + unexpected + "'" + unexpectedOperandHint(args, unexpected));
+    }
     return line;
 }
 

@@ -17,6 +17,7 @@ struct CopyOptions {
     bool addMap = false;
     bool newMapOnly = false;
     bool refresh = false;
+    bool force = false;
 };
 
 CopyOptions parseCopyOptions(const Arguments& args)
@@ -45,6 +46,7 @@ CopyOptions parseCopyOptions(const Arguments& args)
     if (args.given("--to-map"))
         options.toMap = parseMapNumber(args.value("--to-map"));
     options.refresh = args.given("--refresh");
+    options.force = args.given(FORCE_OPTION.name);
     return options;
 }
 
@@ -83,7 +85,7 @@ void runCopy(const CopyOptions& options, std::ostream& out)
     Civ2Map& placed = *target.getMap(index);
     if (options.refresh)
         MapTransfer::refreshMap(placed);
-    writeResult(target, options.newMapOnly ? options.source : options.target, options.out);
+    writeResult(target, options.newMapOnly ? options.source : options.target, options.out, options.force);
 
     out << "Copied map " << options.fromMap << " of " << options.source << " ("
         << MapTransfer::sizeText(MapTransfer::sizeOf(source)) << ") to map " << index << " of " << options.out
@@ -119,6 +121,7 @@ const CommandSpec COPY_COMMAND{
         {"--refresh", false, false,
          "    --refresh        store the game's fertility and body numbers on the\n"
          "                     copied map (else they stay as copied)\n"},
+        FORCE_OPTION,
     },
     "    Copies the tile records of map N of SRC into DEST and writes the result\n"
     "    to OUT: every other byte of DEST stays as it was, a replaced map keeps\n"

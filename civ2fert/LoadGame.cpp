@@ -25,8 +25,11 @@ int savedGameVersion(const std::string& file)
     return word[0] | word[1] << 8;
 }
 
-// Whether file, named as a map-only file, reads as a saved game.
-bool readsAsSavedGame(const std::string& file)
+const unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// Whether file reads as the library reads a file named probeName: a saved
+// game ("probe.sav") or a map-only file ("probe.mp").
+bool readsAs(const std::string& file, const std::string& probeName)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -35,7 +38,7 @@ bool readsAsSavedGame(const std::string& file)
     Civ2SavedGame::LoadOptions options;
     options.acceptVersion51 = true;
     try {
-        probe.loadFrom(in, "probe.sav", options);
+        probe.loadFrom(in, probeName, options);
     } catch (const std::exception&) {
         return false;
     }
@@ -56,7 +59,7 @@ std::string visibleReason(const std::string& file, bool ranOut)
         return "";
     if (size == 0)
         return file + " is empty (0 bytes)";
-    if (Civ2SavedGame::isMPFile(file) && readsAsSavedGame(file))
+    if (Civ2SavedGame::isMPFile(file) && readsAs(file, "probe.sav"))
         return "this looks like a saved game of version " + std::to_string(savedGameVersion(file)) +
                "; only names ending in .mp are read as map-only files";
     if (!ranOut)
@@ -64,6 +67,17 @@ std::string visibleReason(const std::string& file, bool ranOut)
     return file + " is " + std::to_string(size) +
            " bytes, shorter than its header says: it ends before the maps it describes (cut short, or not a Civ2 "
            "file)";
+}
+
+// What a file of no version civ2fert reads looks like, or "" when it looks
+// like nothing civ2fert knows.
+std::string unknownVersionReason(const std::string& file)
+{
+    if (isPngPicture(file))
+        return file + " is a PNG picture, not a saved game or map";
+    if (!Civ2SavedGame::isMPFile(file) && readsAs(file, "probe.mp"))
+        return "this looks like a map-only file; only names ending in .mp are read as map-only files";
+    return "";
 }
 
 // The library's fixed message stays first; the reason civ2fert sees, when
@@ -100,8 +114,10 @@ template <typename Load> void loadTelling(const std::string& file, Load load)
                                            : SystemReason::of(failure);
             throw std::runtime_error("cannot read " + file + ": " + reason);
         }
-        if (failure.kind() == Civ2Failure::Kind::UNKNOWN_VERSION)
-            throw std::runtime_error(failure.what() + std::string(READABLE_VERSIONS_HINT));
+        if (failure.kind() == Civ2Failure::Kind::UNKNOWN_VERSION) {
+            const std::string reason = unknownVersionReason(file);
+            throw std::runtime_error(failure.what() + (reason.empty() ? READABLE_VERSIONS_HINT : " (" + reason + ")"));
+        }
         rethrowWithReason(failure, visibleReason(file, failure.kind() == Civ2Failure::Kind::ENDS_EARLY));
     } catch (const std::runtime_error& error) {
         rethrowWithReason(error, visibleReason(file, false));
@@ -109,6 +125,18 @@ template <typename Load> void loadTelling(const std::string& file, Load load)
 }
 
 } // namespace
+
+bool isPngPicture(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char start[sizeof PNG_SIGNATURE] = {};
+    if (!in.read(start, sizeof start))
+        return false;
+    for (std::size_t i = 0; i < sizeof PNG_SIGNATURE; ++i)
+        if (static_cast<unsigned char>(start[i]) != PNG_SIGNATURE[i])
+            return false;
+    return true;
+}
 
 void loadGame(Civ2SavedGame& game, const std::string& file)
 {

@@ -7,6 +7,11 @@
 
 #include "civ2sav.h"
 
+// Whether file starts with the PNG signature. Reads at most its first 8
+// bytes; a file that cannot be read is no picture. Throws nothing but
+// std::bad_alloc.
+bool isPngPicture(const std::string& file);
+
 // Loads file into game, reading version 51 (a patched ToT 1.1) besides the
 // versions every load reads, and keeping the bytes after a map-only file's
 // terrain block so that writeGame writes them back. Fails as

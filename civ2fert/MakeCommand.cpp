@@ -74,6 +74,7 @@ const CommandSpec MAKE_COMMAND{
         {"--climate", true, false, ""},
         {"--temperature", true, false, ""},
         {"--age", true, false, ""},
+        FORCE_OPTION,
     },
     "    Makes a new map-only file OUT from a seeded fractal world: terrain by\n"
     "    height, latitude, winds and rain shadows, rivers running down to the\n"
@@ -86,6 +87,7 @@ MakeOptions parseMakeOptions(const Arguments& args)
 {
     MakeOptions options;
     options.out = args.operands[0];
+    options.force = args.given(FORCE_OPTION.name);
     if (!Civ2SavedGame::isMPFile(options.out))
         throw UsageError("make writes a map-only file: OUT must end with .mp");
     if (!args.given("--size"))
@@ -123,7 +125,7 @@ void runMake(const MakeOptions& options, std::ostream& out)
 {
     Civ2SavedGame game;
     const MapMaking::MakeReport report = MapMaking::makeFromSeed(options.fractal, options.settings, game);
-    requireGameTarget(options.out, "");
+    requireGameTarget(options.out, "", options.force);
     writeGame(game, options.out);
     const MapMaking::MapShape& shape = options.settings.shape;
     out << "Made " << shape.width << "x" << shape.height << (shape.round ? " round" : " flat") << " map: "

@@ -14,6 +14,7 @@ struct MakeOptions {
     std::string out;
     MapMaking::MakeSettings settings;
     MapMaking::FractalSettings fractal;
+    bool force = false; // --force: OUT may be another game
 };
 
 // The row of the command table.

@@ -3,9 +3,9 @@
 #include "OverwriteGuard.h"
 #include "WriteFile.h"
 
-void writeResult(Civ2SavedGame& game, const std::string& file, const std::string& out)
+void writeResult(Civ2SavedGame& game, const std::string& file, const std::string& out, bool force)
 {
-    requireGameTarget(out, file);
+    requireGameTarget(out, file, force);
     writeGame(game, out);
 }
 

@@ -21,7 +21,8 @@ extern const CommandSpec SEED_COMMAND;
 // Writes game, read from file, to out (requireGameTarget, then writeGame):
 // the closing step of every command here. Throws OverwriteRefusal or
 // writeGame's failures; out keeps its old bytes then.
-void writeResult(Civ2SavedGame& game, const std::string& file, const std::string& out);
+// force is --force (FORCE_OPTION), which every command here takes.
+void writeResult(Civ2SavedGame& game, const std::string& file, const std::string& out, bool force);
 
 // "W,H" or "WxH" read as a map size for option: two whole numbers from 1 to
 // 65535. Throws UsageError naming option otherwise.

@@ -2,6 +2,7 @@
 
 #include "LoadGame.h"
 #include "MapCommands.h"
+#include "OverwriteGuard.h"
 #include "MapTransfer.h"
 #include "civ2analysis.h"
 
@@ -64,7 +65,7 @@ void maps(const Arguments& args, std::ostream& out)
     else
         MapTransfer::moveMap(game, from, to);
     const std::string& target = args.operands[1];
-    writeResult(game, file, target);
+    writeResult(game, file, target, args.given(FORCE_OPTION.name));
     if (remove)
         out << "Removed map " << from;
     else
@@ -86,6 +87,7 @@ const CommandSpec MAPS_COMMAND{
         {"--move-map", true, false,
          "    --move-map N,M   move map N of a ToT game to place M, the maps between\n"
          "                     shifting by one\n"},
+        FORCE_OPTION,
     },
     "    Lists the maps of FILE: size, land, seed, and tiles whose body counter\n"
     "    holds another map's index. With OUT, removes or moves a map of a ToT\n"

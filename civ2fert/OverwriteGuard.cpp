@@ -1,16 +1,12 @@
 #include "OverwriteGuard.h"
 
-#include <array>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "LoadGame.h"
 #include "civ2sav.h"
 
 namespace {
-
-const std::array<unsigned char, 8> PNG_SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 // A regular file (through links) holding at least one byte: what a write
 // would destroy. What cannot be examined counts as nothing to keep; the
@@ -30,19 +26,10 @@ bool sameFile(const std::string& one, const std::string& other)
     return std::filesystem::equivalent(one, other, error) && !error;
 }
 
-bool startsWithPngSignature(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::array<char, PNG_SIGNATURE.size()> start{};
-    if (!file.read(start.data(), static_cast<std::streamsize>(start.size())))
-        return false;
-    for (std::size_t i = 0; i < start.size(); ++i)
-        if (static_cast<unsigned char>(start[i]) != PNG_SIGNATURE[i])
-            return false;
-    return true;
-}
-
 } // namespace
+
+const OptionSpec FORCE_OPTION{"--force", false, false,
+                              "    --force          let OUT replace an existing game other than FILE\n"};
 
 void requirePictureTarget(const std::string& png, const std::vector<std::string>& inputs)
 {
@@ -50,12 +37,12 @@ void requirePictureTarget(const std::string& png, const std::vector<std::string>
         if (sameFile(png, input))
             throw OverwriteRefusal("refusing to write the picture over " + png + ": it is the file read (" + input +
                                    "); name another file for --png");
-    if (holdsBytes(png) && !startsWithPngSignature(png))
+    if (holdsBytes(png) && !isPngPicture(png))
         throw OverwriteRefusal("refusing to write the picture over " + png +
                                ": it exists and is not a PNG picture; name another file for --png");
 }
 
-void requireGameTarget(const std::string& out, const std::string& file)
+void requireGameTarget(const std::string& out, const std::string& file, bool force)
 {
     if (sameFile(out, file) || !holdsBytes(out))
         return;
@@ -67,4 +54,8 @@ void requireGameTarget(const std::string& out, const std::string& file)
                                ": it exists and civ2fert cannot read it as a game (" + error.what() +
                                "); name another OUT or remove that file first");
     }
+    if (!force)
+        throw OverwriteRefusal("refusing to write " + file + "'s game over " + out +
+                               ": it is another game, not " + file +
+                               "; give --force to replace it, or name another OUT");
 }

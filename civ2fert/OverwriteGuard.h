@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 // A file civ2fert will not write over; the message names it and says why.
 // civ2fert exits with EXIT_USAGE, without the usage text, and writes nothing.
 class OverwriteRefusal : public std::runtime_error {
@@ -22,10 +24,15 @@ public:
 // Reads at most the first 8 bytes of png; changes nothing.
 void requirePictureTarget(const std::string& png, const std::vector<std::string>& inputs);
 
-// Throws OverwriteRefusal when out is an existing non-empty regular file,
-// other than file itself, that civ2fert cannot read as a game (loadGame), the
-// message giving loadGame's reason. A missing out, out being file (in
-// place), an empty file and a game civ2fert reads pass. Changes nothing.
-void requireGameTarget(const std::string& out, const std::string& file);
+// The --force option of the commands that write a game, with its help.
+extern const OptionSpec FORCE_OPTION;
+
+// Throws OverwriteRefusal when out is an existing non-empty regular file
+// other than file itself (the same file under any name, a link included):
+// one that civ2fert cannot read as a game (loadGame), the message giving
+// loadGame's reason, whatever force says; and a game civ2fert reads unless
+// force (--force) is given, the message naming out and file. A missing out,
+// out being file (in place) and an empty file pass. Changes nothing.
+void requireGameTarget(const std::string& out, const std::string& file, bool force);
 
 #endif

@@ -3,8 +3,28 @@
 #include <new>
 #include <stdexcept>
 
+#include "Interruption.h"
 #include "PngCodec.h"
 #include "civ2failure.h"
+
+namespace {
+
+// Passes rows on to the PNG file, stopping between two rows once the
+// process was asked to stop.
+class StoppableRows : public RgbRowSink {
+public:
+    explicit StoppableRows(RgbRowSink& file) : file(file) {}
+    void takeRow(const unsigned char* rgb) override
+    {
+        Interruption::throwIfRequested();
+        file.takeRow(rgb);
+    }
+
+private:
+    RgbRowSink& file;
+};
+
+} // namespace
 
 void writePng(const std::string& fileName, const FertilityPicture& picture)
 {
@@ -16,7 +36,8 @@ void writePng(const std::string& fileName, const FertilityPicture& picture)
                                  " on a side); choose a smaller --scale.");
     try {
         PngFileWriter writer(fileName, width, height);
-        picture.draw(writer);
+        StoppableRows rows(writer);
+        picture.draw(rows);
         writer.finish();
     } catch (const std::bad_alloc&) {
         throw Civ2Failure(Civ2Failure::Kind::CANNOT_WRITE,

@@ -60,6 +60,7 @@ std::vector<OptionSpec> refreshOptionRows()
         {"--dry-run", false, false,
          "    --dry-run        list the tiles that would change and write nothing (OUT\n"
          "                     may then be left out)\n"},
+        FORCE_OPTION,
         {"--bodies", false, false,
          "    --bodies         also rewrite every tile's body counter as the game\n"
          "                     numbers the map's bodies of land and of water, in\n"
@@ -89,7 +90,7 @@ TileChooser chooserFor(const RefreshOptions& options, const Civ2Map& map, int ma
 
 const CommandSpec REFRESH_COMMAND{
     "refresh",
-    {"FILE OUT [--map N] [--model game|simple] [--bodies]", "[--dry-run] [WHERE...]"},
+    {"FILE OUT [--map N] [--model game|simple] [--bodies]", "[--dry-run] [--force] [WHERE...]"},
     1,
     2,
     "refresh needs FILE and OUT",
@@ -109,6 +110,7 @@ RefreshOptions parseRefreshOptions(const Arguments& args)
 {
     RefreshOptions options;
     options.dryRun = args.given("--dry-run");
+    options.force = args.given(FORCE_OPTION.name);
     if (!options.dryRun && args.operands.size() < 2)
         throw UsageError(REFRESH_COMMAND.missingOperands);
     options.file = args.operands[0];
@@ -150,12 +152,11 @@ void runRefresh(const RefreshOptions& options, std::ostream& out)
     for (const MapRefresh& result : results) {
         if (options.dryRun)
             for (const TileChange& change : result.changes)
-                out << "Map " << result.mapIndex << " tile " << tileName(change.x, change.y) << ": " << change.before
-                    << " -> " << change.after << "\n";
+                out << changeLine(result.mapIndex, change.x, change.y, change.before, change.after);
         changed += result.changed;
     }
     if (!options.dryRun) {
-        requireGameTarget(options.out, options.file);
+        requireGameTarget(options.out, options.file, options.force);
         writeGame(game, options.out);
     }
     for (const MapRefresh& result : results)
@@ -163,7 +164,7 @@ void runRefresh(const RefreshOptions& options, std::ostream& out)
             << (options.dryRun ? "would change" : "changed") << "\n";
     out << bodiesReport.str();
     if (options.dryRun)
-        out << changed << " tiles would change; nothing written\n";
+        out << tileCount(changed) << " would change; nothing written\n";
     else
-        out << changed << " tiles changed; wrote " << options.out << "\n";
+        out << tileCount(changed) << " changed; wrote " << options.out << "\n";
 }

@@ -18,6 +18,7 @@ struct RefreshOptions {
     FertilityModel model = FertilityModel::GAME;
     bool dryRun = false;     // list the changes instead of writing
     bool bodies = false;     // --bodies: also rewrite the body counters of the maps refreshed
+    bool force = false;      // --force: OUT may be another game
     TileSelection selection; // empty: every tile
 };
 

@@ -2,6 +2,7 @@
 
 #include "LoadGame.h"
 #include "MapCommands.h"
+#include "OverwriteGuard.h"
 #include "MapResize.h"
 
 namespace {
@@ -31,7 +32,7 @@ void resize(const Arguments& args, std::ostream& out)
     loadGame(game, file);
     const MapTransfer::MapSize before = MapTransfer::sizeOf(game);
     const int cleared = scaled ? MapResize::scale(game, size) : MapResize::crop(game, size, anchor);
-    writeResult(game, file, target);
+    writeResult(game, file, target, args.given(FORCE_OPTION.name));
     out << (scaled ? "Scaled " : "Resized ") << file << " from " << MapTransfer::sizeText(before) << " to "
         << MapTransfer::sizeText(size) << " (game coordinates); " << cleared
         << (cleared == 1 ? " start position" : " start positions") << " cleared; wrote " << target << "\n";
@@ -55,6 +56,7 @@ const CommandSpec RESIZE_COMMAND{
         {"--scale", false, false,
          "    --scale          resample the terrain instead, each new tile taking\n"
          "                     the terrain most of the old tiles it covers hold\n"},
+        FORCE_OPTION,
     },
     "    Gives a map-only file another size and writes it to OUT. Start positions\n"
     "    move with the map; those that fall off it are cleared.\n",

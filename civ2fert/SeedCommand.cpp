@@ -2,6 +2,7 @@
 
 #include "LoadGame.h"
 #include "MapCommands.h"
+#include "OverwriteGuard.h"
 #include "ResourceSeed.h"
 
 namespace {
@@ -16,7 +17,7 @@ void seed(const Arguments& args, std::ostream& out)
     Civ2SavedGame game;
     loadGame(game, file);
     ResourceSeed::storeSeed(game, static_cast<unsigned short>(value));
-    writeResult(game, file, target);
+    writeResult(game, file, target, args.given(FORCE_OPTION.name));
     for (int index = 0; index < game.getNumMaps(); ++index)
         out << "Map " << index << ": "
             << ResourceSeed::resourceTiles(*game.getMap(index), static_cast<unsigned short>(value)).size()
@@ -32,7 +33,7 @@ const CommandSpec SEED_COMMAND{
     3,
     3,
     "seed needs FILE, OUT and N",
-    {},
+    {FORCE_OPTION},
     "    Stores the resource seed N (0 to 65535), which places the special\n"
     "    resources, in the header and as each ToT map's own seed, and writes\n"
     "    the result to OUT; nothing else changes. show --marks --seed N shows\n"

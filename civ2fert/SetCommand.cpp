@@ -26,6 +26,7 @@ std::vector<OptionSpec> setOptionRows()
         {"--dry-run", false, false,
          "    --dry-run        list the tiles that would change and write nothing (OUT\n"
          "                     may then be left out)\n"},
+        FORCE_OPTION,
     };
     const std::vector<OptionSpec> where = whereOptions(true);
     rows.insert(rows.end(), where.begin(), where.end());
@@ -36,7 +37,7 @@ std::vector<OptionSpec> setOptionRows()
 
 const CommandSpec SET_COMMAND{
     "set",
-    {"FILE OUT --value V [--map N] [--dry-run] WHERE..."},
+    {"FILE OUT --value V [--map N] [--dry-run] [--force] WHERE..."},
     1,
     2,
     "set needs FILE and OUT",
@@ -52,6 +53,7 @@ SetOptions parseSetOptions(const Arguments& args)
 {
     SetOptions options;
     options.dryRun = args.given("--dry-run");
+    options.force = args.given(FORCE_OPTION.name);
     if (!options.dryRun && args.operands.size() < 2)
         throw UsageError(SET_COMMAND.missingOperands);
     options.file = args.operands[0];
@@ -85,19 +87,19 @@ void runSet(const SetOptions& options, std::ostream& out)
             continue;
         ++changed;
         if (options.dryRun)
-            out << "Tile " << tileName(tile.x, tile.y) << ": " << before << " -> " << options.value << "\n";
+            out << changeLine(options.mapIndex, tile.x, tile.y, before, options.value);
         else
             map.setFertility(tile.x, tile.y, static_cast<unsigned char>(options.value));
     }
 
     if (!options.dryRun) {
-        requireGameTarget(options.out, options.file);
+        requireGameTarget(options.out, options.file, options.force);
         writeGame(game, options.out);
     }
-    out << "Map " << options.mapIndex << ": " << tiles.size() << " tiles chosen\n";
+    out << "Map " << options.mapIndex << ": " << tileCount(static_cast<long>(tiles.size())) << " chosen\n";
     if (options.dryRun) {
-        out << changed << " tiles would change; nothing written\n";
+        out << tileCount(changed) << " would change; nothing written\n";
         return;
     }
-    out << changed << " tiles changed; wrote " << options.out << "\n";
+    out << tileCount(changed) << " changed; wrote " << options.out << "\n";
 }

@@ -15,6 +15,7 @@ struct SetOptions {
     int mapIndex = 0;
     int value = 0;       // the fertility to store
     bool dryRun = false; // list the changes instead of writing
+    bool force = false;  // --force: OUT may be another game
     TileSelection selection;
 };
 

@@ -36,6 +36,18 @@ PictureOptions pictureOptions(const ShowOptions& options, Civ2SavedGame& game)
     return picture;
 }
 
+// Tiles of two maps of different sizes are no tile for tile comparison.
+void requireSameSize(const Civ2Map& map, const std::string& file, const Civ2Map& other, const std::string& otherFile)
+{
+    if (map.getWidth() == other.getWidth() && map.getHeight() == other.getHeight())
+        return;
+    const auto size = [](const Civ2Map& sized) {
+        return std::to_string(sized.getWidth()) + " x " + std::to_string(sized.getHeight());
+    };
+    throw std::runtime_error("cannot compare maps of different sizes: " + file + " is " + size(map) + ", " +
+                             otherFile + " is " + size(other) + " (game coordinates)");
+}
+
 void show(const Arguments& args, std::ostream& out)
 {
     runShow(parseShowOptions(args), out);
@@ -157,6 +169,7 @@ void runShow(const ShowOptions& options, std::ostream& out)
         loadGame(*otherGame, options.otherFile);
         requireMap(*otherGame, options.otherFile, options.mapIndex);
         other = otherGame->getMap(options.mapIndex);
+        requireSameSize(map, options.file, *other, options.otherFile);
     }
 
     long pictureWidth = 0;

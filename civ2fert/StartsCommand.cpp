@@ -4,6 +4,7 @@
 
 #include "LoadGame.h"
 #include "MapCommands.h"
+#include "OverwriteGuard.h"
 #include "StartPositions.h"
 #include "TileSelection.h"
 
@@ -101,7 +102,7 @@ void starts(const Arguments& args, std::ostream& out)
         place(game, args, report);
     else
         applySets(game, args, report);
-    writeResult(game, file, args.operands[1]);
+    writeResult(game, file, args.operands[1], args.given(FORCE_OPTION.name));
     out << report.str() << "Wrote " << args.operands[1] << "\n";
 }
 
@@ -120,6 +121,7 @@ const CommandSpec STARTS_COMMAND{
          "    --place N        put starts 0 to N-1 on the N best city sites (highest\n"
          "                     stored fertility, above 7) and empty the others\n"},
         {"--apart", true, false, "    --apart D        the sites at least D apart (default 6)\n"},
+        FORCE_OPTION,
     },
     "    Lists the 21 start positions of a map-only file: the tile, land or\n"
     "    water, the site's stored fertility and the distance to the nearest\n"

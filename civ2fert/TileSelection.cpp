@@ -244,6 +244,17 @@ std::string tileName(int x, int y)
     return std::to_string(x) + "," + std::to_string(y);
 }
 
+std::string tileCount(long tiles)
+{
+    return std::to_string(tiles) + (tiles == 1 ? " tile" : " tiles");
+}
+
+std::string changeLine(int mapIndex, int x, int y, int before, int after)
+{
+    return "Map " + std::to_string(mapIndex) + " tile " + tileName(x, y) + ": " + std::to_string(before) + " -> " +
+           std::to_string(after) + "\n";
+}
+
 void requireOnMap(const Civ2Map& map, int x, int y)
 {
     if (x >= 0 && y >= 0 && x < map.getWidth() && y < map.getHeight())

@@ -89,6 +89,13 @@ std::function<bool(int x, int y)> tilesChosenOn(const Civ2Map& map, const std::v
 // "X,Y", as messages and listings name a tile.
 std::string tileName(int x, int y);
 
+// "1 tile" or "N tiles".
+std::string tileCount(long tiles);
+
+// The line a dry run of set or refresh prints for a tile that would change:
+// "Map M tile X,Y: BEFORE -> AFTER".
+std::string changeLine(int mapIndex, int x, int y, int before, int after);
+
 // Throws UsageError "tile X,Y is off the map (x below W, y below H)" unless
 // 0 <= x < W and 0 <= y < H, the map's width and height: the one refusal of
 // a tile off the map, for every command. Whether x + y is even is left to

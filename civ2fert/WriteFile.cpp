@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "Interruption.h"
 #include "SystemReason.h"
 #include "civ2replacefile.h"
 
@@ -31,8 +32,9 @@ namespace {
 
 void writeReplacing(const std::string& target, const std::function<void(const std::string& temporary)>& write)
 {
+    Interruption::WriteInProgress progress(target);
     try {
-        Civ2ReplaceFile::replace(target, write);
+        Civ2ReplaceFile::replace(target, write, [&](const std::string& temporary) { progress.watch(temporary); });
     } catch (const Civ2Failure& failure) {
         rethrowForDesigner(failure, target);
     }
@@ -41,8 +43,11 @@ void writeReplacing(const std::string& target, const std::function<void(const st
 void writeGame(Civ2SavedGame& game, const std::string& target)
 {
     // The game goes straight into the one temporary file that replaces target.
+    Interruption::WriteInProgress progress(target);
     try {
-        Civ2ReplaceFile::replaceWriting(target, [&](std::ostream& out) { game.saveTo(out, target); });
+        Civ2ReplaceFile::replaceWriting(
+            target, [&](std::ostream& out) { game.saveTo(out, target); },
+            [&](const std::string& temporary) { progress.watch(temporary); });
     } catch (const Civ2Failure& failure) {
         rethrowForDesigner(failure, target);
     }

@@ -14,7 +14,8 @@
 // A target that cannot be created, written or replaced is reported as
 // std::runtime_error "cannot write TARGET: " + the system's reason (or
 // "not a regular file" for a directory, device or pipe); any other failure
-// of write passes through with its own message.
+// of write passes through with its own message. Stopped by a signal (see
+// Interruption.h) while it writes, it removes the temporary file.
 void writeReplacing(const std::string& target, const std::function<void(const std::string& temporary)>& write);
 
 // Writes game to target through one temporary file, which is written once,

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "Civ2Fert.h"
+#include "Interruption.h"
 
 int main(int argc, char** argv)
 {
+    Interruption::install();
     // The library logs its progress only at a level nobody enables here.
     return runCiv2Fert(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), std::cout, std::cerr);
 }

@@ -348,7 +348,8 @@ void removeQuietly(const std::string& name)
 // The steps every replacement shares: reserve the temporary file, let fill
 // write it (removing it again if fill throws), give it the old file's
 // permissions, flush it, rename it over the old file and flush the directory.
-void replaceThrough(const std::string& target, const std::function<void(const std::string& temporary)>& fill)
+void replaceThrough(const std::string& target, const std::function<void(const std::string& temporary)>& fill,
+                    const TemporaryWatch& watch)
 {
     std::string destination;
     std::string temporary;
@@ -361,6 +362,8 @@ void replaceThrough(const std::string& target, const std::function<void(const st
     }
 
     try {
+        if (watch)
+            watch(temporary);
         fill(temporary);
     } catch (...) {
         removeQuietly(temporary);
@@ -410,7 +413,8 @@ bool isSpecialFile(const std::string& target)
     }
 }
 
-void replace(const std::string& target, const std::function<void(const std::string& temporary)>& write)
+void replace(const std::string& target, const std::function<void(const std::string& temporary)>& write,
+             const TemporaryWatch& watch)
 {
     replaceThrough(target, [&](const std::string& temporary) {
         try {
@@ -420,12 +424,14 @@ void replace(const std::string& target, const std::function<void(const std::stri
         } catch (const std::exception& error) {
             throw std::runtime_error(replaceAll(error.what(), temporary, target));
         }
-    });
+    }, watch);
 }
 
-void replaceWriting(const std::string& target, const std::function<void(std::ostream& out)>& write)
+void replaceWriting(const std::string& target, const std::function<void(std::ostream& out)>& write,
+                    const TemporaryWatch& watch)
 {
-    replaceThrough(target, [&](const std::string& temporary) { writeThroughStream(temporary, target, write); });
+    replaceThrough(
+        target, [&](const std::string& temporary) { writeThroughStream(temporary, target, write); }, watch);
 }
 
 } // namespace Civ2ReplaceFile

@@ -23,6 +23,12 @@ namespace Civ2ReplaceFile {
 // attempt to write then reports the failure). Throws nothing.
 bool isSpecialFile(const std::string& target);
 
+// Told the temporary file's name as soon as that file exists, before
+// anything is written into it, so that a caller can remove it should the
+// process be stopped before the replacement ends. What it throws ends the
+// replacement as a failure of write does.
+using TemporaryWatch = std::function<void(const std::string& temporary)>;
+
 // Gives target a new content without ever leaving it half-written.
 //
 // target is a regular file, a name that does not exist yet, or a symbolic
@@ -67,7 +73,9 @@ bool isSpecialFile(const std::string& target);
 // not write cannot hold the temporary file, even where the target itself
 // is writable. File names are narrow strings; on Windows they are in the
 // console's code page.
-void replace(const std::string& target, const std::function<void(const std::string& temporary)>& write);
+// A watch, when given, is told the temporary file's name right after step 2.
+void replace(const std::string& target, const std::function<void(const std::string& temporary)>& write,
+             const TemporaryWatch& watch = TemporaryWatch());
 
 // replace() for content written to a stream: write(out) writes the whole
 // content into an unbuffered binary stream open on the temporary file, so
@@ -79,7 +87,8 @@ void replace(const std::string& target, const std::function<void(const std::stri
 // left failed by write, or a close that fails, gives "File: " + target +
 // " Write Error." (CANNOT_WRITE). Every other step, failure and guarantee is
 // that of replace().
-void replaceWriting(const std::string& target, const std::function<void(std::ostream& out)>& write);
+void replaceWriting(const std::string& target, const std::function<void(std::ostream& out)>& write,
+                    const TemporaryWatch& watch = TemporaryWatch());
 
 } // namespace Civ2ReplaceFile
 

@@ -4,8 +4,11 @@
 // refresh and set, in place and into a new file. Whatever fails, the target
 // holds its old bytes (or, only once the rename has been made, the new ones),
 // a failure is reported on standard error, and no temporary file is left.
-// Skipped where strace is missing or may not trace (no ptrace), and on
-// Windows.
+// Besides, the temporary file must be flushed to disk before it is renamed,
+// and a failing write, flush or close of it must fail the save: otherwise an
+// unfinished file could replace the target. Skipped on Windows, and where
+// strace is missing or may not trace (no ptrace), except in a CI run
+// (CI set), where a fault test that cannot run is a failure.
 
 #include <gtest/gtest.h>
 
@@ -74,7 +77,25 @@ void PrintTo(const SaveCase& c, std::ostream* os)
 struct Call {
     std::string name;
     int occurrence;
+    bool onTemporary = false;  // on the temporary file (".tmp"), by name or descriptor
+    bool beforeRename = false; // made before the temporary file was renamed
 };
+
+// The calls whose failure means the temporary file may not hold what was
+// written to it.
+bool mustFailTheSave(const Call& call)
+{
+    static const std::set<std::string> CHECKED = {"write", "writev", "close", "fsync", "fdatasync"};
+    return call.onTemporary && call.beforeRename && CHECKED.count(call.name) > 0;
+}
+
+bool isRename(const std::string& name)
+{
+    for (const char* rename : RENAME_CALLS)
+        if (name == rename)
+            return true;
+    return false;
+}
 
 // The calls of a traced run (strace -f: "PID name(arguments) = result" a
 // line) that work on a file in directory root: by its name (open, chmod,
@@ -87,6 +108,8 @@ std::vector<Call> callsOnFilesIn(const std::string& log, const std::string& root
     std::vector<Call> calls;
     std::map<std::string, int> seen;
     std::set<long> descriptors; // open on a file in root
+    std::set<long> temporaries; // open on a temporary file in root
+    bool renamed = false;
     std::istringstream lines(log);
     std::string line;
     while (std::getline(lines, line)) {
@@ -106,15 +129,25 @@ std::vector<Call> callsOnFilesIn(const std::string& log, const std::string& root
         const long result = equals == std::string::npos ? -1 : std::strtol(rest.c_str() + equals + 3, nullptr, 10);
 
         bool onRoot = arguments.find("\"" + root) != std::string::npos;
-        if (!onRoot && !arguments.empty() && std::isdigit(static_cast<unsigned char>(arguments[0])))
-            onRoot = descriptors.count(std::strtol(arguments.c_str(), nullptr, 10)) > 0;
+        const bool byDescriptor = !arguments.empty() && std::isdigit(static_cast<unsigned char>(arguments[0]));
+        const long descriptor = byDescriptor ? std::strtol(arguments.c_str(), nullptr, 10) : -1;
+        if (!onRoot && byDescriptor)
+            onRoot = descriptors.count(descriptor) > 0;
         if (!onRoot)
             continue;
-        calls.push_back({name, occurrence});
-        if ((name == "open" || name == "openat" || name == "creat") && result >= 0)
+        const bool namesTemporary = onRoot && !byDescriptor && arguments.find(".tmp\"") != std::string::npos;
+        const bool onTemporary = !isRename(name) && (namesTemporary || temporaries.count(descriptor) > 0);
+        calls.push_back({name, occurrence, onTemporary, !renamed});
+        renamed = renamed || isRename(name);
+        if ((name == "open" || name == "openat" || name == "creat") && result >= 0) {
             descriptors.insert(result);
-        if (name == "close")
-            descriptors.erase(std::strtol(arguments.c_str(), nullptr, 10));
+            if (namesTemporary)
+                temporaries.insert(result);
+        }
+        if (name == "close") {
+            descriptors.erase(descriptor);
+            temporaries.erase(descriptor);
+        }
     }
     return calls;
 }
@@ -126,11 +159,19 @@ protected:
 #ifdef _WIN32
         GTEST_SKIP() << "system-call fault injection needs strace (Linux)";
 #else
+        // CI installs strace: there the test must run.
+        const bool mustRun = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
         strace = straceProgram();
-        if (strace.empty())
+        if (strace.empty()) {
+            if (mustRun)
+                FAIL() << "strace is not installed, and a CI run must run the fault tests";
             GTEST_SKIP() << "strace is not installed";
-        if (fixture::runProgram(strace, {"-f", "-qq", "-o", "/dev/null", "--", "/bin/true"}).status != 0)
+        }
+        if (fixture::runProgram(strace, {"-f", "-qq", "-o", "/dev/null", "--", "/bin/true"}).status != 0) {
+            if (mustRun)
+                FAIL() << "strace may not trace here, and a CI run must run the fault tests";
             GTEST_SKIP() << "strace may not trace here (ptrace is not permitted)";
+        }
         // The leak checker stops the world with ptrace, which a traced
         // process cannot; leaks are the sanitizer runs' own business.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -189,17 +230,24 @@ TEST_P(SaveUnderFaults, EveryFailingCallKeepsTheTargetWholeAndLeavesNothingBehin
     }
     const std::vector<Call> calls = callsOnFilesIn(trace, dir.root());
 
-    // The target is replaced once: one temporary file, one rename.
+    // The target is replaced once: one temporary file, one rename, and the
+    // temporary file reaches the disk before it.
     int renames = 0;
-    for (const Call& call : calls)
-        for (const char* rename : RENAME_CALLS)
-            renames += call.name == rename ? 1 : 0;
+    bool flushedBeforeRename = false;
+    for (const Call& call : calls) {
+        renames += isRename(call.name) ? 1 : 0;
+        flushedBeforeRename = flushedBeforeRename || (call.onTemporary && call.beforeRename &&
+                                                      (call.name == "fsync" || call.name == "fdatasync"));
+    }
     EXPECT_EQ(renames, 1) << trace;
+    EXPECT_TRUE(flushedBeforeRename) << "the temporary file is renamed without being flushed to disk\n" << trace;
 
     // Runs whose injected fault made the save fail: none would mean that no
     // fault reached the program.
     int failedRuns = 0;
-    for (const auto& [call, occurrence] : calls) {
+    for (const Call& failing : calls) {
+        const std::string& call = failing.name;
+        const int occurrence = failing.occurrence;
         SCOPED_TRACE(call + " number " + std::to_string(occurrence) + " fails");
         reset();
         const RunResult result =
@@ -210,6 +258,7 @@ TEST_P(SaveUnderFaults, EveryFailingCallKeepsTheTargetWholeAndLeavesNothingBehin
         for (const std::string& name : left)
             EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " was left behind";
         if (result.status == 0) {
+            EXPECT_FALSE(mustFailTheSave(failing)) << "a failure on the temporary file was not reported";
             EXPECT_EQ(fixture::readFile(out), written) << "success reported but the target is not the new file";
             continue;
         }
@@ -236,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"RefreshToNewFile", CIV2FERT_PATH, {"refresh", "IN", "OUT"}, false},
                       SaveCase{"SetInPlace", CIV2FERT_PATH, {"set", "IN", "OUT", "--value", "7", "--tile", "2,0"}, true},
                       SaveCase{"SetToNewFile", CIV2FERT_PATH, {"set", "IN", "OUT", "--value", "7", "--tile", "2,0"},
-                               false}),
+                               false},
+                      SaveCase{"Picture", CIV2FERT_PATH, {"show", "IN", "--png", "OUT"}, false}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
 } // namespace

@@ -101,9 +101,9 @@ TEST_F(PlatformTest, ProgramsReplaceATargetThatExists)
         std::vector<std::string> args; // OUT stands for the target
         bool picture;                  // the target is a picture, else a game
     } commands[] = {
-        {"civ2fert refresh", {"refresh", game, "OUT"}, false},
+        {"civ2fert refresh", {"refresh", game, "OUT", "--force"}, false},
         {"civ2fert show --png", {"show", game, "--png", "OUT"}, true},
-        {"civ2fert set", {"set", game, "OUT", "--value", "3", "--tile", "1,3"}, false},
+        {"civ2fert set", {"set", game, "OUT", "--value", "3", "--tile", "1,3", "--force"}, false},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.name);

@@ -222,16 +222,25 @@ TEST(Civ2FertRefresh, WithWhereRefreshesOnlyTheChosenTilesAndADryRunListsThem)
     ASSERT_GT(changedTiles(layout, whole), changed) << "and tiles left out";
     const std::vector<std::string> where = {"--area", "0,0,9,3", "--terrain", "grassland", "--area", "16,5,19,7"};
 
-    std::vector<std::string> args = {"refresh", input, "--dry-run"};
-    args.insert(args.end(), where.begin(), where.end());
-    RunResult result = civ2fert(args);
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out.substr(0, listing.size()), listing);
-    EXPECT_TRUE(contains(result.out, std::to_string(changed) + " tiles would change; nothing written\n")) << result.out;
-    EXPECT_EQ(fixture::readFile(input), original);
-    EXPECT_EQ(listDirectory(dir.root()), std::vector<std::string>{"game.sav"});
-
+    // A dry run writes nothing, whether OUT is left out, new or FILE itself.
     const std::string out = dir.path("out.sav");
+    std::vector<std::string> args;
+    RunResult result;
+    for (const std::vector<std::string>& outArgs : {std::vector<std::string>{}, {out}, {input}}) {
+        SCOPED_TRACE(outArgs.empty() ? "no OUT" : outArgs[0]);
+        args = {"refresh", input};
+        args.insert(args.end(), outArgs.begin(), outArgs.end());
+        args.push_back("--dry-run");
+        args.insert(args.end(), where.begin(), where.end());
+        result = civ2fert(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.substr(0, listing.size()), listing);
+        EXPECT_TRUE(contains(result.out, std::to_string(changed) + " tiles would change; nothing written\n"))
+            << result.out;
+        EXPECT_EQ(fixture::readFile(input), original);
+        EXPECT_EQ(listDirectory(dir.root()), std::vector<std::string>{"game.sav"});
+    }
+
     args = {"refresh", input, out};
     args.insert(args.end(), where.begin(), where.end());
     result = civ2fert(args);

@@ -15,6 +15,7 @@
 
 #include "civ2fert_run.h"
 #include "fixture.h"
+#include "png_fixture.h"
 
 namespace {
 
@@ -274,8 +275,8 @@ TEST(Civ2FertRefusal, NeverWritesOverAFileOfAnotherKind)
     }
 }
 
-// Writing a game over a game stays allowed, in place or over an older copy,
-// and so does a picture over a picture.
+// Writing a game over itself stays allowed, and over another game with
+// --force, and so does a picture over a picture.
 TEST(Civ2FertRefusal, WritesAGameOverAGameAndAPictureOverAPicture)
 {
     fixture::TempDir dir;
@@ -285,11 +286,62 @@ TEST(Civ2FertRefusal, WritesAGameOverAGameAndAPictureOverAPicture)
     fixture::writeFile(older, plainSave());
     const std::string png = dir.path("map.png");
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"refresh", in, in}, std::vector<std::string>{"refresh", in, older},
-          std::vector<std::string>{"set", in, older, "--value", "3", "--tile", "0,0"},
+         {std::vector<std::string>{"refresh", in, in}, std::vector<std::string>{"refresh", in, older, "--force"},
+          std::vector<std::string>{"set", in, older, "--value", "3", "--tile", "0,0", "--force"},
           std::vector<std::string>{"show", in, "--png", png}, std::vector<std::string>{"show", in, "--png", png}}) {
         SCOPED_TRACE(args[0] + " into " + args.back());
         const RunResult result = civ2fert(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+}
+
+// A game other than FILE is written over only with --force; FILE itself,
+// under any name, needs nothing, and neither does an empty file.
+TEST(Civ2FertRefusal, WritesOverAnotherGameOnlyWithForce)
+{
+    fixture::TempDir dir;
+    const std::string in = dir.path("in.sav");
+    fixture::writeFile(in, plainSave());
+    const std::string victim = dir.path("victim.sav");
+    // Another edition's game, of version 51 among them: each must read as
+    // a game, or even --force would not write over it.
+    for (const int version : {fixture::MGE, fixture::TOT11, fixture::TOT11_V51}) {
+        SCOPED_TRACE("victim of version " + std::to_string(version));
+        fixture::writeLayout(dir, "victim.sav", fixture::makeLayout(version, 10, 6));
+        const Bytes kept = fixture::readFile(victim);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"refresh", in, victim},
+              std::vector<std::string>{"set", in, victim, "--value", "3", "--tile", "0,0"}}) {
+            SCOPED_TRACE(args[0]);
+            fixture::expectRefusal(dir.root(), args, 2,
+                                   "refusing to write " + in + "'s game over " + victim + ": it is another game, not " +
+                                       in + "; give --force to replace it");
+            std::vector<std::string> forced = args;
+            forced.push_back("--force");
+            const RunResult result = civ2fert(forced);
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_NE(fixture::readFile(victim), kept);
+            fixture::writeFile(victim, kept);
+        }
+    }
+    std::filesystem::remove(victim);
+
+    const std::string sameThroughDot = dir.root() + "/./in.sav";
+    const std::string hardLink = dir.path("hard.sav");
+    std::filesystem::create_hard_link(in, hardLink);
+    const std::string empty = dir.path("empty.sav");
+    fixture::writeFile(empty, {});
+    // The hard link first: writing in replaces in by a new file, which the
+    // link then no longer is.
+    std::vector<std::string> targets = {hardLink, in, sameThroughDot, empty, dir.path("new.sav")};
+#ifndef _WIN32
+    const std::string symbolic = dir.path("link.sav");
+    std::filesystem::create_symlink(in, symbolic);
+    targets.push_back(symbolic);
+#endif
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        const RunResult result = civ2fert({"set", in, target, "--value", "3", "--tile", "0,0"});
         EXPECT_EQ(result.status, 0) << result.err;
     }
 }
@@ -308,6 +360,9 @@ TEST(Civ2FertRefusal, SaysWhyAFileCouldNotBeRead)
     Bytes zeroedStart = plainSave();
     std::fill(zeroedStart.begin(), zeroedStart.begin() + 6, 0); // width, height, area
     fixture::writeFile(noTilesAsMp, zeroedStart);
+    const std::string mapAsSav = fixture::writeLayout(dir, "map.sav", fixture::makeLayout(fixture::MAP_ONLY, 20, 10));
+    const std::string picture = dir.path("map.png");
+    fixture::writePng(picture, fixture::RgbPicture{2, 2, std::vector<unsigned char>(12, 0x55)});
     const std::pair<std::string, std::string> cases[] = {
         {noTilesAsMp, "civ2fert: File: " + noTilesAsMp + " holds no map (this looks like a saved game of version 44"},
 #ifdef _WIN32
@@ -318,6 +373,8 @@ TEST(Civ2FertRefusal, SaysWhyAFileCouldNotBeRead)
 #endif
         {savedGameAsMp, "(this looks like a saved game of version 44; only names ending in .mp are read as "
                         "map-only files)\n"},
+        {mapAsSav, "(this looks like a map-only file; only names ending in .mp are read as map-only files)\n"},
+        {picture, "(" + picture + " is a PNG picture, not a saved game or map)\n"},
     };
     for (const auto& [file, errorPart] : cases) {
         SCOPED_TRACE(file);

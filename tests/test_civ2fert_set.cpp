@@ -112,9 +112,10 @@ void expectSet(const FileLayout& layout, const std::string& name, const std::vec
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(fixture::readFile(out), fixture::build(withFertility(layout, mapIndex, expected, value)));
-    EXPECT_EQ(result.out, "Map " + std::to_string(mapIndex) + ": " + std::to_string(expected.size()) +
-                              " tiles chosen\n" + std::to_string(changedCount(layout, mapIndex, expected, value)) +
-                              " tiles changed; wrote " + out + "\n");
+    const auto tiles = [](long count) { return std::to_string(count) + (count == 1 ? " tile" : " tiles"); };
+    EXPECT_EQ(result.out, "Map " + std::to_string(mapIndex) + ": " + tiles(static_cast<long>(expected.size())) +
+                              " chosen\n" + tiles(changedCount(layout, mapIndex, expected, value)) + " changed; wrote " +
+                              out + "\n");
 }
 
 struct SelectorCase {
@@ -187,7 +188,7 @@ TEST(Civ2FertSet, WritesInPlaceAndCountsOnlyTilesThatChange)
     ASSERT_EQ(fixture::fertilityOf(layout.maps[0], WIDTH, 0, 0), 0);
     const RunResult result = civ2fert({"set", input, input, "--value", "0", "--tile", "0,0", "--tile", "2,0"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "Map 0: 2 tiles chosen\n1 tiles changed; wrote " + input + "\n");
+    EXPECT_EQ(result.out, "Map 0: 2 tiles chosen\n1 tile changed; wrote " + input + "\n");
     EXPECT_EQ(fixture::readFile(input), fixture::build(withFertility(layout, 0, {{2, 0}}, 0)));
     EXPECT_EQ(listDirectory(dir.root()), std::vector<std::string>{"world.mp"});
 }
@@ -199,8 +200,9 @@ TEST(Civ2FertSet, DryRunListsTheChangesAndWritesNothing)
     const std::string input = fixture::writeLayout(dir, "game.sav", layout);
     const Bytes original = fixture::readFile(input);
     const std::string out = dir.path("out.sav");
-    const std::string expected = "Tile 0,0: 0 -> 15\n"
-                                 "Tile 2,0: 1 -> 15\n"
+    // The lines refresh --dry-run prints too.
+    const std::string expected = "Map 0 tile 0,0: 0 -> 15\n"
+                                 "Map 0 tile 2,0: 1 -> 15\n"
                                  "Map 0: 3 tiles chosen\n"
                                  "2 tiles would change; nothing written\n";
     ASSERT_EQ(fixture::fertilityOf(layout.maps[0], WIDTH, 11, 1), 15);

@@ -117,6 +117,12 @@ TEST(Civ2FertPicture, ColoursEveryTileByFertilityInItsPlaceOnTheStaggeredGrid)
     EXPECT_TRUE(contains(result.out, "Picture: " + png + " (240 x 78 pixels)")) << result.out;
     const Picture picture = decodePng(png);
     ASSERT_EQ(picture.width, 240);
+    // The file ends with the end chunk: empty IEND and its CRC. Readers
+    // that stop at the last row do not miss it; others refuse the file.
+    const Bytes file = fixture::readFile(png);
+    const Bytes end = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    ASSERT_GE(file.size(), end.size());
+    EXPECT_EQ(Bytes(file.end() - static_cast<std::ptrdiff_t>(end.size()), file.end()), end);
 
     const TileColourCase tiles[] = {
         {0, 0, landColour(patternFertility(0, 0))},
@@ -278,19 +284,13 @@ TEST(Civ2FertPicture, IsTheMapTimesTheScaleWithALegendStripBelow)
     }
 }
 
-TEST(Civ2FertPicture, OutlinesTilesWhoseFertilityDiffersWhereBothMapsHoldThem)
+TEST(Civ2FertPicture, OutlinesTilesWhoseFertilityDiffersAndRefusesAMapOfAnotherSize)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "world.mp", pictureLayout());
     FileLayout changed = pictureLayout();
     fixture::setFertility(changed.maps[0], PICTURE_WIDTH, 4, 2, 15);
     const std::string other = fixture::writeLayout(dir, "changed.mp", changed);
-    // A smaller map: only the tiles inside it are compared.
-    FileLayout small = fixture::makeLayout(fixture::MAP_ONLY, 20, 4);
-    forEachTile(20, 4, [&](int x, int y) {
-        fixture::setFertility(small.maps[0], 20, x, y, static_cast<std::uint8_t>(patternFertility(x, y) ^ 1));
-    });
-    const std::string smaller = fixture::writeLayout(dir, "small.mp", small);
     const int scale = 4;
 
     const std::string png = dir.path("diff.png");
@@ -303,13 +303,18 @@ TEST(Civ2FertPicture, OutlinesTilesWhoseFertilityDiffersWhereBothMapsHoldThem)
     EXPECT_EQ(tilePixel(picture, PICTURE_WIDTH, scale, 4, 2, scale, scale / 2), landColour(patternFertility(4, 2)));
     EXPECT_EQ(tilePixel(picture, PICTURE_WIDTH, scale, 2, 2, 0, 0), landColour(patternFertility(2, 2)));
 
-    result = civ2fert({"show", input, "--png", png, "--against", smaller});
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(contains(result.out, "Tiles differing from " + smaller + ": 40\n")) << result.out;
-    picture = decodePng(png);
-    EXPECT_EQ(tilePixel(picture, PICTURE_WIDTH, scale, 19, 3, 0, 0), DIFFERENCE_OUTLINE_COLOUR);
-    EXPECT_EQ(tilePixel(picture, PICTURE_WIDTH, scale, 20, 0, 0, 0), landColour(patternFertility(20, 0)));
-    EXPECT_EQ(tilePixel(picture, PICTURE_WIDTH, scale, 0, 4, 0, 0), landColour(patternFertility(0, 4)));
+
+    // Another size, narrower or shorter: refused, naming both sizes.
+    for (const auto& [width, height] : {std::pair<int, int>{20, PICTURE_HEIGHT}, {PICTURE_WIDTH, 4}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const std::string smaller =
+            fixture::writeLayout(dir, "small.mp", fixture::makeLayout(fixture::MAP_ONLY, width, height));
+        fixture::expectRefusal(dir.root(), {"show", input, "--against", smaller}, 1,
+                               "cannot compare maps of different sizes: " + input + " is " +
+                                   std::to_string(PICTURE_WIDTH) + " x " + std::to_string(PICTURE_HEIGHT) + ", " +
+                                   smaller + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                                   " (game coordinates)");
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -490,7 +495,7 @@ TEST(Civ2FertSummary, CountsTilesWhoseBodyCounterIsNotTheGamesNumbering)
     // A refresh of fertility alone leaves them; refresh --bodies renumbers.
     const std::string refreshed = dir.path("refreshed.mp");
     for (const auto& [bodies, stale] : {std::pair<bool, int>{false, 99}, {true, 0}}) {
-        std::vector<std::string> args = {"refresh", input, refreshed};
+        std::vector<std::string> args = {"refresh", input, refreshed, "--force"};
         if (bodies)
             args.push_back("--bodies");
         ASSERT_EQ(civ2fert(args).status, 0);
