@@ -4,6 +4,7 @@
 
 #include "AnalyzeCommand.h"
 #include "OverwriteGuard.h"
+#include "PaintCommand.h"
 #include "RefreshCommand.h"
 #include "SetCommand.h"
 #include "ShowCommand.h"
@@ -37,7 +38,7 @@ void reportUsageError(std::ostream& err, const UsageError& error)
 
 const std::vector<const CommandSpec*>& commandTable()
 {
-    static const std::vector<const CommandSpec*> table = {&SHOW_COMMAND, &REFRESH_COMMAND, &SET_COMMAND,
+    static const std::vector<const CommandSpec*> table = {&SHOW_COMMAND, &REFRESH_COMMAND, &SET_COMMAND, &PAINT_COMMAND,
                                                           &TILE_COMMAND, &ANALYZE_COMMAND};
     return table;
 }
