@@ -7,6 +7,7 @@
 #include "MakeCommand.h"
 #include "Interruption.h"
 #include "OverwriteGuard.h"
+#include "PaintCommand.h"
 #include "RefreshCommand.h"
 #include "SetCommand.h"
 #include "ShowCommand.h"
@@ -41,7 +42,7 @@ void reportUsageError(std::ostream& err, const UsageError& error)
 const std::vector<const CommandSpec*>& commandTable()
 {
     static const std::vector<const CommandSpec*> table = {
-        &SHOW_COMMAND,   &REFRESH_COMMAND, &SET_COMMAND,  &TILE_COMMAND, &ANALYZE_COMMAND, &MAKE_COMMAND,
+        &SHOW_COMMAND,   &REFRESH_COMMAND, &SET_COMMAND, &PAINT_COMMAND,  &TILE_COMMAND, &ANALYZE_COMMAND, &MAKE_COMMAND,
         &COPY_COMMAND,   &MAPS_COMMAND,    &RESIZE_COMMAND, &STARTS_COMMAND, &SEED_COMMAND};
     return table;
 }

@@ -9,6 +9,10 @@ namespace {
 const char* const TERRAIN_NAMES[Civ2TerrainRules::NUM_TERRAIN_TYPES] = {
     "desert", "plains", "grassland", "forest", "hills", "mountains", "tundra", "glacier", "swamp", "jungle", "ocean"};
 
+// Bit 0 up, as the improvements byte holds them.
+const char* const IMPROVEMENT_NAMES[8] = {"unit", "city", "irrigation", "mining", "road", "railroad", "fortress",
+                                          "pollution"};
+
 // Slot 0, red, is the Barbarians.
 const char* const CIVILISATIONS[8] = {"barbarians", "white", "green", "blue", "yellow", "cyan", "orange", "purple"};
 
@@ -59,10 +63,15 @@ std::string civilisationName(int civ)
 
 std::string improvementNames(Improvements improvements)
 {
-    // Bit 0 up, as the improvements byte holds them.
-    static const char* const NAMES[8] = {"unit", "city", "irrigation", "mining", "road", "railroad", "fortress",
-                                         "pollution"};
-    return joined(improvements.getByte(), NAMES, "none");
+    return joined(improvements.getByte(), IMPROVEMENT_NAMES, "none");
+}
+
+unsigned char improvementMask(const std::string& name)
+{
+    for (int bit = 0; bit < 8; ++bit)
+        if (name == IMPROVEMENT_NAMES[bit])
+            return static_cast<unsigned char>(1u << bit);
+    return 0;
 }
 
 std::string civilisationNames(WhichCivs civs)

@@ -27,6 +27,10 @@ std::string civilisationName(int civ);
 // ", "; "none" when there are none.
 std::string improvementNames(Improvements improvements);
 
+// The bit of the improvement that improvementNames calls name, or 0 for a
+// name it never gives.
+unsigned char improvementMask(const std::string& name);
+
 // The civilisations whose bits are set, separated by ", "; "nobody" when
 // none is set.
 std::string civilisationNames(WhichCivs civs);

@@ -7,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "FertilitySummary.h"
+#include "TileChoosers.h"
 #include "TileNames.h"
 #include "civ2wholemap.h"
 
@@ -66,17 +67,6 @@ std::vector<int> parseNumberList(const std::string& option, const std::string& t
     return numbers;
 }
 
-int parseTerrain(const std::string& text)
-{
-    std::string lower;
-    for (char c : text)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    const int code = terrainCode(lower);
-    if (code != NO_TERRAIN_NAMED)
-        return code;
-    throw UsageError("unknown terrain '" + text + "' for --terrain (expected one of " + terrainNameList() + ")");
-}
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -110,9 +100,22 @@ Rgb parseColour(const std::string& text)
 struct KindsChoosing {
     Civ2WholeMap::TileTable<bool> byTile;
     Civ2WholeMap::TileTable<bool> byMask;
+    Civ2WholeMap::TileTable<bool> byShape; // lines and fills
 
-    explicit KindsChoosing(const Civ2Map& map) : byTile(map, false), byMask(map, false) {}
+    explicit KindsChoosing(const Civ2Map& map) : byTile(map, false), byMask(map, false), byShape(map, false) {}
 };
+
+void markShapes(const Civ2Map& map, const TileSelection& selection, Civ2WholeMap::TileTable<bool>& byShape)
+{
+    const auto mark = [&](const std::vector<TileSpot>& tiles) {
+        for (const TileSpot& tile : tiles)
+            byShape(tile.x, tile.y) = true;
+    };
+    for (const TileLine& line : selection.lines)
+        mark(tilesOnLine(map, line.from, line.to));
+    for (const TileSpot& start : selection.fills)
+        mark(tilesFilledFrom(map, start));
+}
 
 bool inAnyArea(const TileSelection& selection, int x, int y)
 {
@@ -171,6 +174,31 @@ const char* const WHERE_HELP =
     "    be in any of the areas, of any of the terrains and under any of the\n"
     "    masks given. When WHERE chooses no tile, nothing is written.\n";
 
+int parseTerrain(const std::string& option, const std::string& text)
+{
+    std::string lower;
+    for (char c : text)
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const int code = terrainCode(lower);
+    if (code != NO_TERRAIN_NAMED)
+        return code;
+    throw UsageError("unknown terrain '" + text + "' for " + option + " (expected one of " + terrainNameList() + ")");
+}
+
+std::vector<OptionSpec> shapeOptions()
+{
+    return {
+        {"--line", true, true,
+         "    --line X1,Y1,X2,Y2     the tiles a straight line from X1,Y1 to X2,Y2\n"
+         "                           crosses; on a round map the short way, across\n"
+         "                           the seam when that is shorter\n"},
+        {"--fill", true, true,
+         "    --fill X,Y             the tiles of X,Y's terrain connected to it\n"
+         "                           (through the eight neighbours, across the seam)\n"
+         "    Lines add up with fills as one kind of selector.\n"},
+    };
+}
+
 std::vector<OptionSpec> whereOptions(bool explained)
 {
     return {
@@ -196,11 +224,19 @@ TileSelection parseSelection(const Arguments& args)
         selection.areas.push_back(TileArea{corners[0], corners[1], corners[2], corners[3]});
     }
     for (const std::string& text : args.all("--terrain"))
-        selection.terrains.push_back(parseTerrain(text));
+        selection.terrains.push_back(parseTerrain("--terrain", text));
     for (const std::string& text : args.all("--mask")) {
         if (text.empty())
             throw UsageError("option --mask needs a file name");
         selection.masks.push_back(text);
+    }
+    for (const std::string& text : args.all("--line")) {
+        const std::vector<int> ends = parseNumberList("--line", text, 4, "X1,Y1,X2,Y2");
+        selection.lines.push_back(TileLine{TileSpot{ends[0], ends[1]}, TileSpot{ends[2], ends[3]}});
+    }
+    for (const std::string& text : args.all("--fill")) {
+        const std::vector<int> xy = parseNumberList("--fill", text, 2, "X,Y");
+        selection.fills.push_back(TileSpot{xy[0], xy[1]});
     }
     if (args.given("--mask-colour")) {
         if (!args.given("--mask"))
@@ -222,7 +258,7 @@ void requireChosen(const std::vector<TileSpot>& chosen, const std::string& file,
         for (const std::string& mask : selection.masks)
             reasons.push_back(maskReason(mask, map, selection.maskColour, readMask));
     const int kinds = !selection.tiles.empty() + !selection.areas.empty() + !selection.terrains.empty() +
-                      !selection.masks.empty();
+                      !selection.masks.empty() + !(selection.lines.empty() && selection.fills.empty());
     if (kinds > 1)
         reasons.push_back("different kinds of selector narrow each other: a tile must be chosen by every kind "
                           "given");
@@ -271,16 +307,25 @@ std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selec
         checkTile(map, tile);
     for (const TileArea& area : selection.areas)
         checkArea(map, area);
+    for (const TileLine& line : selection.lines) {
+        checkTile(map, line.from);
+        checkTile(map, line.to);
+    }
+    for (const TileSpot& start : selection.fills)
+        checkTile(map, start);
 
     KindsChoosing kinds(map);
     for (const TileSpot& tile : selection.tiles)
         kinds.byTile(tile.x, tile.y) = true;
     for (const std::string& mask : selection.masks)
         readMask(mask, map, selection.maskColour, [&](int x, int y) { kinds.byMask(x, y) = true; }, nullptr);
+    markShapes(map, selection, kinds.byShape);
     const auto chosen = [&](int x, int y) {
         if (!selection.tiles.empty() && !kinds.byTile(x, y))
             return false;
         if (!selection.masks.empty() && !kinds.byMask(x, y))
+            return false;
+        if (!(selection.lines.empty() && selection.fills.empty()) && !kinds.byShape(x, y))
             return false;
         if (!selection.areas.empty() && !inAnyArea(selection, x, y))
             return false;

@@ -12,13 +12,9 @@
 
 #include "FertilityColours.h"
 #include "FertilityMask.h"
+#include "TileSpot.h"
 #include "civ2map.h"
 
-// One tile in game coordinates.
-struct TileSpot {
-    int x = 0;
-    int y = 0;
-};
 
 // The tiles with x from x0 to x1 (across the seam of a round map when
 // x0 > x1) and y from y0 to y1.
@@ -27,6 +23,12 @@ struct TileArea {
     int y0 = 0;
     int x1 = 0;
     int y1 = 0;
+};
+
+// The tiles a straight line from one tile to another crosses (tilesOnLine).
+struct TileLine {
+    TileSpot from;
+    TileSpot to;
 };
 
 // The mask colour unless another is named: pure magenta, which civ2fert's
@@ -42,8 +44,13 @@ struct TileSelection {
     std::vector<int> terrains;       // terrain codes 0 to 10
     std::vector<std::string> masks;  // PNG files, see forEachMaskedTile
     Rgb maskColour = DEFAULT_MASK_COLOUR;
+    std::vector<TileLine> lines;     // see tilesOnLine
+    std::vector<TileSpot> fills;     // each the start of tilesFilledFrom
 
-    bool empty() const { return tiles.empty() && areas.empty() && terrains.empty() && masks.empty(); }
+    bool empty() const
+    {
+        return tiles.empty() && areas.empty() && terrains.empty() && masks.empty() && lines.empty() && fills.empty();
+    }
 };
 
 // The option rows of WHERE, for a command's row of the table; with
@@ -52,7 +59,15 @@ struct TileSelection {
 std::vector<OptionSpec> whereOptions(bool explained);
 extern const char* const WHERE_HELP;
 
-// Reads the WHERE options of args. Throws UsageError naming the option and
+// The terrain rule row (0 to 10) named by text, in any case. Throws
+// UsageError "unknown terrain 'TEXT' for OPTION (expected one of ...)".
+int parseTerrain(const std::string& option, const std::string& text);
+
+// The option rows of --line and --fill, which paint adds to WHERE.
+std::vector<OptionSpec> shapeOptions();
+
+// Reads the WHERE options of args (--line and --fill included, for the
+// commands that take them). Throws UsageError naming the option and
 // its text for a value that cannot be read, and for --mask-colour without
 // --mask. An empty selection means no WHERE was given.
 TileSelection parseSelection(const Arguments& args);
@@ -66,9 +81,9 @@ using MaskReader = std::function<void(const std::string& maskFile, const Civ2Map
 
 // The tiles of map that selection chooses, each once, row by row. A terrain
 // matches by the low four bits of the tile's code, as ToT's flagged codes
-// carry the terrain there. Throws UsageError naming a tile that is off map or
-// has x + y odd, or an area whose corners lie off map or that wraps (x0 > x1)
-// on a flat map; throws what readMask throws for a mask, and std::runtime_error "masks
+// carry the terrain there. Throws UsageError naming a tile (a line's end and
+// a fill's start included) that is off map or has x + y odd, or an area
+// whose corners lie off map or that wraps (x0 > x1) on a flat map; throws what readMask throws for a mask, and std::runtime_error "masks
 // cannot be read here" for a mask when readMask is empty. Reads the
 // map only.
 std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selection,

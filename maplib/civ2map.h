@@ -230,6 +230,18 @@ public:
     Civilization getOwnership(int x, int y) const;
     void setOwnership(int x, int y, Civilization civ);
 
+    // ----- Whole records -----
+    // The record at (x, y) byte for byte, as the file holds it: what an edit
+    // takes and puts back whole (the field setters above each keep or clear
+    // bits of their own). On a map of odd width the last tile of an even row
+    // and the first of the next row share one record. Throw "No map loaded"
+    // on a map without records, then as XYtoOffset; a failed setter changes
+    // nothing.
+    TerrainCell getRecord(int x, int y) const { return cellAt(x, y); }
+    void setRecord(int x, int y, const TerrainCell& record) { cellAt(x, y) = record; }
+    // Whether the map holds civilisation views (not in map-only files).
+    bool hasCivViews() const { return civ_view_allowed; }
+
     // ----- Civilisation views -----
     // What civ sees on the tile. Throws "No map loaded" on a map without views
     // (map-only files), then as XYtoCivViewOffset.
