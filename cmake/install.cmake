@@ -47,7 +47,8 @@ endif()
 # The browser page, when a web build made one: scripts/release.sh names it.
 set(CIV2_PAGE "" CACHE FILEPATH "The browser page civ2maps.html (from the web preset) to install; empty for none")
 if(CIV2_PAGE)
-  install(FILES ${CIV2_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/civ2maps COMPONENT civ2maps_programs)
+  install(FILES ${CIV2_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/civ2maps RENAME civ2maps.html
+    COMPONENT civ2maps_programs)
 endif()
 
 install(TARGETS maplib EXPORT civ2mapsTargets
