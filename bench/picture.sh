@@ -16,8 +16,8 @@ build=${1:-build/bench}
 RUNS=${RUNS:-3}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCIV2_BUILD_TESTS=OFF -DCIV2_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target civ2fert make_bench_files -j2 >/dev/null
-civ2fert=$build/civ2fert/civ2fert
+cmake --build "$build" --target civ2maps make_bench_files -j2 >/dev/null
+civ2fert=$build/civ2fert/civ2maps
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the Windows programs (the windows preset, cross-compiled with
 # MinGW-w64) and packs build/windows/civ2maps-VERSION-win64.zip: ombrel.exe,
-# tillany.exe and civ2fert.exe, the README, licence and changelog as .txt
-# files with Windows line ends, the pictures README.txt shows in docs\,
-# the example files in examples\, and the browser page as civ2maps.html:
+# tillany.exe, civ2maps.exe and a copy of it as civ2fert.exe (its second
+# name), a README.txt written for Windows (packaging/README-windows.txt), the
+# licence and changelog as .txt files, all with Windows line ends, the
+# example files in examples\, and the browser page as civ2maps.html:
 # FILE of --page FILE, or else the web preset's page, built here when
 # emscripten (emcc) is installed. Without either the zip has no page, and a
 # warning says so. Prints the zip's path.
@@ -32,7 +33,7 @@ elif [ -z "$page" ]; then
 fi
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target ombrel tillany civ2fert >/dev/null
+cmake --build --preset windows --target ombrel tillany civ2maps >/dev/null
 
 # The version comes from project() in CMakeLists.txt, through the build.
 version=$(cat "$build/civ2maps-version.txt")
@@ -40,18 +41,23 @@ name=civ2maps-$version-win64
 stage=$build/package/$name
 
 rm -rf "$build/package" "$build"/civ2maps-*-win64.zip
-mkdir -p "$stage/examples" "$stage/docs"
-cp "$build/ombrel/ombrel.exe" "$build/tillany/tillany.exe" "$build/civ2fert/civ2fert.exe" "$stage/"
-for text in README.md:README.txt LICENSE:LICENSE.txt CHANGELOG.md:CHANGELOG.txt; do
+mkdir -p "$stage/examples"
+cp "$build/ombrel/ombrel.exe" "$build/tillany/tillany.exe" "$build/civ2fert/civ2maps.exe" "$stage/"
+cp "$build/civ2fert/civ2maps.exe" "$stage/civ2fert.exe"
+for text in packaging/README-windows.txt:README.txt LICENSE:LICENSE.txt CHANGELOG.md:CHANGELOG.txt; do
     sed 's/$/\r/' "${text%%:*}" >"$stage/${text##*:}"
 done
 cp examples/*.mp examples/*.sav "$stage/examples/"
-# Every picture README.txt points to, so that none of its links is broken.
-for picture in $(grep -o 'docs/[A-Za-z0-9._-]*\.png' README.md | sort -u); do
-    cp "$picture" "$stage/docs/"
-done
 if [ -n "$page" ]; then
     cp "$page" "$stage/civ2maps.html"
 fi
+# Every file README.txt names is in the zip (the page only when it was built).
+for named in $(grep -o '[A-Za-z0-9_-]*\.\(exe\|txt\|html\)\|examples\\[A-Za-z0-9_.-]*' packaging/README-windows.txt \
+               | tr '\\' / | sort -u); do
+    if [ ! -e "$stage/$named" ] && { [ "$named" != civ2maps.html ] || [ -n "$page" ]; }; then
+        echo "$0: README.txt names $named, which the zip does not hold" >&2
+        exit 1
+    fi
+done
 (cd "$build/package" && cmake -E tar cf "../$name.zip" --format=zip "$name")
 echo "$build/$name.zip"

@@ -2,17 +2,26 @@
 # Makes every artifact of a release, from a clean checkout, into one folder
 # (build/release unless another is named), and a SHA256SUMS file of them:
 #
-#   civ2maps-VERSION-linux-x86_64.tar.gz   the Linux package (CPack): programs,
-#   civ2maps_VERSION_amd64.deb             library, headers, CMake package files,
-#                                          LICENSE, README and CHANGELOG
+#   civ2maps-VERSION.tar.gz                the sources of the commit (git archive)
+#   civ2maps-VERSION-linux-x86_64.tar.gz   the Linux build (CPack): programs,
+#                                          manual pages, page, library, headers,
+#                                          CMake and pkg-config files, LICENSE,
+#                                          README and CHANGELOG
+#   civ2maps_VERSION_amd64.deb             the programs, their manual pages and
+#                                          the page with a desktop entry
+#   libciv2maps-dev_VERSION_amd64.deb      the library, headers, CMake and
+#                                          pkg-config files
 #   civ2maps-VERSION-win64.zip             the Windows programs, the page, the
 #                                          licence (scripts/package-windows.sh)
 #   civ2maps.html                          the page (the web preset), when the
 #                                          presets have one
 #
-# VERSION is the one in project() of CMakeLists.txt. It builds the default
-# preset, the windows preset's programs and the page, which takes some
-# minutes; run the tests first (scripts/test.sh, as CI does).
+# VERSION is the one in project() of CMakeLists.txt. It runs in a git
+# checkout only, and refuses uncommitted changes unless --allow-dirty (the
+# source archive holds the commit all the same). It builds the default
+# preset, the page and the windows preset's programs, which takes some
+# minutes, and runs lintian on the .debs where it is installed; run the
+# tests first (scripts/test.sh, as CI does).
 #
 #   scripts/release.sh [--allow-dirty] [OUTDIR]
 set -eu
@@ -31,10 +40,15 @@ out=${1:-build/release}
 say() { echo "release.sh: $*"; }
 fail() { echo "release.sh: $*" >&2; exit 1; }
 
-# Artifacts must be what the commit holds, not what happens to be edited.
-if [ "$allow_dirty" = no ] && [ -n "$(git status --porcelain 2>/dev/null)" ]; then
+# Artifacts must be what a commit holds, not what happens to be edited.
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 \
+    || fail "$(pwd) is not a git checkout; a release is made from a clean git checkout"
+if [ "$allow_dirty" = no ] && [ -n "$(git status --porcelain)" ]; then
     fail "the checkout has uncommitted changes; commit them first (or pass --allow-dirty)"
 fi
+# Dates written into the packages (Debian's changelog) are the commit's.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
 if [ "$out" = build/release ]; then
     rm -rf "$out"
 elif [ -e "$out" ] && [ -n "$(ls -A "$out")" ]; then
@@ -43,20 +57,19 @@ fi
 mkdir -p "$out"
 out=$(realpath "$out")
 
-# The Linux package: the default preset's build, packed by CPack. CPack
-# installs through the build's preinstall target, which builds everything
-# first, so the whole preset is built here, on every core the preset uses.
+# The default preset's build: the programs, the library, and the native
+# civ2maps the web preset's tests compare the page with.
 say "building the default preset"
-cmake --preset default >/dev/null
+cmake --preset default -DCIV2_PAGE= >/dev/null
 cmake --build --preset default >/dev/null
 version=$(cat build/default/civ2maps-version.txt)
-[ -x build/default/civ2fert/civ2fert ] || fail "civ2fert was not configured (install libspng-dev)"
-[ "$(build/default/civ2fert/civ2fert --version)" = "civ2fert $version" ] \
-    || fail "civ2fert --version does not say $version"
-say "packing civ2maps $version for Linux"
-rm -rf build/default/release-package
-cpack --config build/default/CPackConfig.cmake -B build/default/release-package >/dev/null
-cp build/default/release-package/*.tar.gz build/default/release-package/*.deb "$out/"
+[ -x build/default/civ2fert/civ2maps ] || fail "civ2maps was not configured (install libspng-dev)"
+[ "$(build/default/civ2fert/civ2maps --version)" = "civ2fert $version" ] \
+    || [ "$(build/default/civ2fert/civ2maps --version)" = "civ2maps $version" ] \
+    || fail "civ2maps --version does not say $version"
+
+say "archiving the sources of $(git rev-parse --short HEAD)"
+git archive --format=tar.gz --prefix="civ2maps-$version/" -o "$out/civ2maps-$version.tar.gz" HEAD
 
 # The page, from the web preset, once the presets have one.
 page=
@@ -73,6 +86,23 @@ if cmake --list-presets 2>/dev/null | grep -q '^ *"web"'; then
     cp "$page" "$out/"
 else
     say "CMakePresets.json has no web preset: the page is skipped"
+fi
+
+# The Linux packages, by CPack, with the page when there is one. CPack
+# installs through the build's preinstall target, which builds everything
+# first. The build forgets the page afterwards, so that later packs of it
+# do not carry a stale one.
+say "packing civ2maps $version for Linux"
+cmake --preset default -DCIV2_PAGE="${page:+$(realpath "$page")}" >/dev/null
+rm -rf build/default/release-package
+cpack --config build/default/CPackConfig.cmake -B build/default/release-package >/dev/null
+cmake --preset default -DCIV2_PAGE= >/dev/null
+cp build/default/release-package/*.tar.gz build/default/release-package/*.deb "$out/"
+if command -v lintian >/dev/null 2>&1; then
+    say "checking the .debs with lintian"
+    lintian --fail-on error,warning "$out"/*.deb || fail "lintian found errors or warnings in the .debs"
+else
+    say "lintian is not installed: the .debs are not checked"
 fi
 
 say "building and packing the Windows programs (windows preset)"

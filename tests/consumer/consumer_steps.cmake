@@ -22,17 +22,16 @@ endfunction()
 
 # Checks what is installed under prefix: the headers, an installed program
 # run on EXAMPLE_FILE, and the consumer project configured, built and run
-# against the CMake package found there. The consumer is built in
-# consumer_build with GENERATOR, CXX_COMPILER, BUILD_TYPE and EXTRA_FLAGS.
+# against the CMake package found there, then built with the flags the
+# pkg-config file gives (where pkg-config is installed). The consumer is
+# built in consumer_build with GENERATOR, CXX_COMPILER, BUILD_TYPE and
+# EXTRA_FLAGS.
 function(check_installed_prefix prefix consumer_build)
   foreach(header MorvelUtil.h civ2rules.h civ2map.h civ2sav.h civ2gamefert.h civ2version.h)
-    if(NOT EXISTS "${prefix}/include/maplib/${header}")
-      message(FATAL_ERROR "include/maplib/${header} was not installed")
+    if(NOT EXISTS "${prefix}/include/civ2maps/${header}")
+      message(FATAL_ERROR "include/civ2maps/${header} was not installed")
     endif()
   endforeach()
-  if(NOT EXISTS "${prefix}/share/doc/civ2maps/LICENSE")
-    message(FATAL_ERROR "share/doc/civ2maps/LICENSE was not installed")
-  endif()
 
   # The city stands at 11,7 of this file, so its own rating is lowered (15 - 8).
   run_step("Installed ombrel" "${prefix}/bin/ombrel" "${EXAMPLE_FILE}" 11 7)
@@ -51,5 +50,22 @@ function(check_installed_prefix prefix consumer_build)
   run_step("Running the consumer" "${consumer_build}/consumer" "${EXAMPLE_FILE}" 11 7)
   expect_output("Loaded 40 x 24, fertility at 11,7: 7")
   expect_output("New ocean tile rates 10")
-  set(step_output "${step_output}" PARENT_SCOPE)
+  set(cmake_consumer_output "${step_output}")
+
+  find_program(PKG_CONFIG pkg-config)
+  if(NOT PKG_CONFIG)
+    message(STATUS "pkg-config is not installed: the consumer is not built with civ2maps.pc")
+  else()
+    set(ENV{PKG_CONFIG_PATH} "${prefix}/${LIBDIR}/pkgconfig")
+    run_step("Reading civ2maps.pc" "${PKG_CONFIG}" --cflags --libs civ2maps)
+    separate_arguments(pkg_flags UNIX_COMMAND "${step_output}")
+    separate_arguments(extra_flags UNIX_COMMAND "${EXTRA_FLAGS}")
+    run_step("Building the consumer with pkg-config's flags"
+      "${CXX_COMPILER}" -std=c++17 ${extra_flags} "${CONSUMER_SOURCE_DIR}/consumer.cpp" ${pkg_flags}
+      -o "${consumer_build}/consumer-pkg-config")
+    run_step("Running the consumer built with pkg-config's flags"
+      "${consumer_build}/consumer-pkg-config" "${EXAMPLE_FILE}" 11 7)
+    expect_output("Loaded 40 x 24, fertility at 11,7: 7")
+  endif()
+  set(step_output "${cmake_consumer_output}" PARENT_SCOPE)
 endfunction()

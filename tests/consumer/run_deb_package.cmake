@@ -1,45 +1,79 @@
-# Packs a built tree into a .deb with CPack, checks the package's name and
-# control fields, unpacks it with dpkg-deb -x into WORK_DIR/root (as dpkg
-# would install it, without touching the system), and checks what it holds
-# the way an installed prefix is checked: a program runs, and the consumer
-# project builds against the package's CMake files and runs.
-#   cmake -DCPACK_COMMAND=... -DDPKG_DEB=... -DCPACK_CONFIG=.../CPackConfig.cmake
-#         -DVERSION=... -DWORK_DIR=... -DCONSUMER_SOURCE_DIR=... -DEXAMPLE_FILE=...
-#         -DGENERATOR=... -DCXX_COMPILER=... [-DBUILD_TYPE=...] -P run_deb_package.cmake
+# Packs a built tree into its two Debian packages with CPack, checks their
+# names and control fields, runs lintian on them (where it is installed),
+# installs both with dpkg, checks what they installed (check_debs.cmake) and
+# removes them again, also when a check failed. It changes the machine, so
+# it runs only as root, and only when neither package is installed already;
+# otherwise it says why and is reported skipped.
+#   cmake -DCPACK_COMMAND=... -DCPACK_CONFIG=.../CPackConfig.cmake -DVERSION=...
+#         -DWORK_DIR=... -DCONSUMER_SOURCE_DIR=... -DEXAMPLE_FILE=...
+#         -DGENERATOR=... -DCXX_COMPILER=... -DLIBDIR=... [-DBUILD_TYPE=...]
+#         -P run_deb_package.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/consumer_steps.cmake)
 
-set(root "${WORK_DIR}/root")
-file(REMOVE_RECURSE "${WORK_DIR}")
+set(packages civ2maps libciv2maps-dev)
 
-run_step("Packing the .deb" "${CPACK_COMMAND}" -G DEB --config "${CPACK_CONFIG}" -B "${WORK_DIR}/package")
-file(GLOB debs "${WORK_DIR}/package/*.deb")
-list(LENGTH debs deb_count)
-if(NOT deb_count EQUAL 1)
-  message(FATAL_ERROR "Expected one .deb in ${WORK_DIR}/package, found: ${debs}")
+function(skip reason)
+  message("deb_packages skipped: ${reason}")
+endfunction()
+
+find_program(DPKG dpkg)
+find_program(DPKG_DEB dpkg-deb)
+execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT DPKG OR NOT DPKG_DEB)
+  skip("dpkg is not installed")
+  return()
 endif()
-get_filename_component(deb_name "${debs}" NAME)
-if(NOT deb_name MATCHES "^civ2maps_${VERSION}_[a-z0-9]+\\.deb$")
-  message(FATAL_ERROR "The package's name ${deb_name} does not carry version ${VERSION}")
+if(NOT user STREQUAL "0")
+  skip("installing packages needs root (CI runs the tests as root)")
+  return()
 endif()
-
-run_step("Reading the package's control fields" "${DPKG_DEB}" --field "${debs}" Package Version Depends)
-expect_output("Package: civ2maps\n")
-expect_output("Version: ${VERSION}\n")
-expect_output("libstdc++6")
-
-run_step("Unpacking the .deb" "${DPKG_DEB}" -x "${debs}" "${root}")
-set(prefix "${root}/usr")
-foreach(file bin/tillany lib/libmaplib.a lib/cmake/civ2maps/civ2mapsConfig.cmake
-             lib/cmake/civ2maps/civ2mapsConfigVersion.cmake lib/cmake/civ2maps/civ2mapsTargets.cmake)
-  if(NOT EXISTS "${prefix}/${file}")
-    message(FATAL_ERROR "The package holds no /usr/${file}")
+foreach(package IN LISTS packages)
+  execute_process(COMMAND dpkg-query -W -f=\${Status} ${package}
+    OUTPUT_VARIABLE status ERROR_QUIET)
+  if(status MATCHES "installed")
+    skip("${package} is installed on this machine already; the test leaves it alone")
+    return()
   endif()
 endforeach()
-if(EXISTS "${prefix}/bin/civ2fert")
-  run_step("Installed civ2fert --version" "${prefix}/bin/civ2fert" --version)
-  expect_output("civ2fert ${VERSION}\n")
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+run_step("Packing the .debs" "${CPACK_COMMAND}" -G DEB --config "${CPACK_CONFIG}" -B "${WORK_DIR}/package")
+set(debs "")
+foreach(package IN LISTS packages)
+  file(GLOB deb "${WORK_DIR}/package/${package}_${VERSION}_*.deb")
+  if(NOT deb)
+    file(GLOB made "${WORK_DIR}/package/*.deb")
+    message(FATAL_ERROR "No ${package}_${VERSION}_ARCH.deb among: ${made}")
+  endif()
+  list(APPEND debs "${deb}")
+  run_step("Reading ${package}'s control fields" "${DPKG_DEB}" --field "${deb}" Package Version Maintainer Section)
+  expect_output("Package: ${package}\nVersion: ${VERSION}\nMaintainer: civ2maps maintainers <")
+  if(step_output MATCHES "Section: games")
+    message(FATAL_ERROR "${package} is in section games:\n${step_output}")
+  endif()
+endforeach()
+
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  run_step("lintian" "${LINTIAN}" --fail-on error,warning ${debs})
+  message("lintian: ${step_output}")
+else()
+  message("lintian is not installed: the packages are not checked by it")
 endif()
 
-check_installed_prefix("${prefix}" "${WORK_DIR}/consumer")
-expect_output("civ2maps ${VERSION}\n")
+run_step("Installing the packages" "${DPKG}" -i ${debs})
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" "-DWORK_DIR=${WORK_DIR}" "-DVERSION=${VERSION}"
+    "-DCONSUMER_SOURCE_DIR=${CONSUMER_SOURCE_DIR}" "-DEXAMPLE_FILE=${EXAMPLE_FILE}"
+    "-DGENERATOR=${GENERATOR}" "-DCXX_COMPILER=${CXX_COMPILER}" "-DBUILD_TYPE=${BUILD_TYPE}" "-DLIBDIR=${LIBDIR}"
+    -P "${CMAKE_CURRENT_LIST_DIR}/check_debs.cmake"
+  RESULT_VARIABLE check_status OUTPUT_VARIABLE check_out ERROR_VARIABLE check_err)
+run_step("Removing the packages" "${DPKG}" --purge ${packages})
+if(EXISTS /usr/bin/civ2maps OR EXISTS /usr/include/civ2maps)
+  message(FATAL_ERROR "Removing the packages left /usr/bin/civ2maps or /usr/include/civ2maps behind")
+endif()
+if(NOT check_status EQUAL 0)
+  message(FATAL_ERROR "The installed packages failed a check:\n${check_out}\n${check_err}")
+endif()
+message("${check_out}")
