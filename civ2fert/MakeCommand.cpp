@@ -117,9 +117,9 @@ MapMaking::MakeReport makeMap(const MakeOptions& options, Civ2SavedGame& game, s
 
 const CommandSpec MAKE_COMMAND{
     "make",
-    {"[INPUT.png] OUT --size WxH [--seed N] [--land PERCENT | --sea-level V] [--round|--flat]",
-     "[--civs N] [--latitudes N,S] [--rivers PERCENT] [--max-bodies N] [--resource-seed N]",
-     "[--heights | --picture [--colours TABLE]] [WORLD...]"},
+    {"[INPUT.png] OUT --size WxH [--seed N] [--land PERCENT | --sea-level V]",
+     "[--round|--flat] [--civs N] [--latitudes N,S] [--rivers PERCENT] [--max-bodies N]",
+     "[--resource-seed N] [--heights | --picture [--colours TABLE]] [WORLD...]"},
     1,
     2,
     "make needs OUT",
