@@ -276,3 +276,10 @@ std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int
     printVerdict(text, analysis, bodies);
     return text.str();
 }
+
+std::string analysisVerdict(const Civ2Map& map)
+{
+    std::ostringstream text;
+    printVerdict(text, Civ2Analysis::analyseMap(map), Civ2GameBodies::numberingFollowed(map).counts());
+    return text.str();
+}

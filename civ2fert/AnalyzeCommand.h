@@ -39,4 +39,8 @@ void runAnalyze(const AnalyzeOptions& options, std::ostream& out);
 // std::runtime_error (a map not in the file: "Cannot get map, ...").
 std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int mapIndex, int sites = 0);
 
+// The last line of analysisReport: "Verdict: OK, ..." or "Verdict: breaks
+// N limits: ...", with its newline. Never fails (but std::bad_alloc).
+std::string analysisVerdict(const Civ2Map& map);
+
 #endif

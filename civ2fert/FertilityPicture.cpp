@@ -143,14 +143,35 @@ void drawCitySample(LegendCanvas& canvas, const Box& swatch, Rgb underneath)
     canvas.fill({swatch.left + 2, swatch.top + 1, swatch.width - 4, swatch.height - 2}, CITY_FILL_COLOUR);
 }
 
+// The marks as the map draws them, in a swatch of underneath: a special
+// resource's square, a start position's cross.
+void drawResourceSample(LegendCanvas& canvas, const Box& swatch, Rgb underneath)
+{
+    canvas.fill(swatch, underneath);
+    canvas.fill({swatch.left + 1, swatch.top + 1, 4, 4}, RESOURCE_MARK_COLOUR);
+}
+
+void drawStartSample(LegendCanvas& canvas, const Box& swatch, Rgb underneath)
+{
+    canvas.fill(swatch, underneath);
+    canvas.fill({swatch.left + 2, swatch.top + swatch.height / 2 - 1, swatch.width - 4, 2}, START_MARK_COLOUR);
+    canvas.fill({swatch.left + swatch.width / 2 - 1, swatch.top + 1, 2, swatch.height - 2}, START_MARK_COLOUR);
+}
+
 // The terrain legend: four columns of a swatch and its name.
 const int TERRAIN_COLUMN_WIDTH = 50;
 const int TERRAIN_ROW_ADVANCE = SWATCH_HEIGHT + 2;
 const int TERRAIN_COLUMNS = 4;
 
-Box terrainEntry(int index)
+// Entries of a fifth row (marks and an outline together) draw all rows a
+// unit closer, within the legend's height.
+const int TERRAIN_ROWS_AT_FULL_ADVANCE = 4;
+
+Box terrainEntry(int index, int entries)
 {
-    return {MARGIN + (index % TERRAIN_COLUMNS) * TERRAIN_COLUMN_WIDTH, MARGIN + (index / TERRAIN_COLUMNS) * TERRAIN_ROW_ADVANCE,
+    const int rowAdvance = entries > TERRAIN_ROWS_AT_FULL_ADVANCE * TERRAIN_COLUMNS ? TERRAIN_ROW_ADVANCE - 1
+                                                                                   : TERRAIN_ROW_ADVANCE;
+    return {MARGIN + (index % TERRAIN_COLUMNS) * TERRAIN_COLUMN_WIDTH, MARGIN + (index / TERRAIN_COLUMNS) * rowAdvance,
             SWATCH_WIDTH, SWATCH_HEIGHT};
 }
 
@@ -195,9 +216,9 @@ FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& opt
     if (options.gridStep > 0)
         placeLabels();
     if (options.style == PictureStyle::TERRAIN)
-        drawTerrainLegend(anyOutlined);
+        drawTerrainLegend(anyOutlined, marked);
     else
-        drawFertilityLegend(anyOutlined);
+        drawFertilityLegend(anyOutlined, marked);
 }
 
 const char* FertilityPicture::outlineName() const
@@ -205,7 +226,7 @@ const char* FertilityPicture::outlineName() const
     return options.outlineMeaning == OutlineMeaning::STALE ? "STALE" : "DIFFERS";
 }
 
-void FertilityPicture::drawFertilityLegend(bool anyOutlined)
+void FertilityPicture::drawFertilityLegend(bool anyOutlined, bool marked)
 {
     LegendCanvas canvas(legend, LEGEND_WIDTH, LEGEND_HEIGHT);
     drawScale(canvas, MARGIN, "LAND", landColour);
@@ -223,17 +244,31 @@ void FertilityPicture::drawFertilityLegend(bool anyOutlined)
         canvas.text(outlineSample.left + SWATCH_WIDTH + 2, top, outlineName());
     }
 
-    // Computer players settle only above 7: mark 8 to 15 as the city sites.
+    // Computer players settle only above 7: mark 8 to 15 as the city sites;
+    // in a picture with marks, the marks take that place (the legend keeps
+    // its size, so that every picture of a map has the same size).
     const int sitesLeft = SWATCHES_LEFT + (Civ2WholeMap::HIGHEST_NON_SITE_FERTILITY + 1) * SWATCH_ADVANCE;
-    canvas.text(sitesLeft, top, "CITY SITES 8-15");
+    if (!marked) {
+        canvas.text(sitesLeft, top, "CITY SITES 8-15");
+        return;
+    }
+    const Box resource{sitesLeft, top, SWATCH_WIDTH, SWATCH_HEIGHT};
+    drawResourceSample(canvas, resource, landColour(12));
+    labelEntry(canvas, resource, "RESOURCE");
+    const Box start{sitesLeft + 4 * SWATCH_ADVANCE + 2, top, SWATCH_WIDTH, SWATCH_HEIGHT};
+    drawStartSample(canvas, start, landColour(12));
+    labelEntry(canvas, start, "START");
 }
 
-void FertilityPicture::drawTerrainLegend(bool anyOutlined)
+void FertilityPicture::drawTerrainLegend(bool anyOutlined, bool marked)
 {
     static const char* const NAMES[Civ2TerrainRules::NUM_TERRAIN_TYPES] = {
         "DESERT", "PLAINS", "GRASSLAND", "FOREST", "HILLS", "MOUNTAINS",
         "TUNDRA", "GLACIER", "SWAMP", "JUNGLE", "OCEAN"};
     LegendCanvas canvas(legend, LEGEND_WIDTH, LEGEND_HEIGHT);
+    // The terrains, no rule, river and city, then the outline and the marks.
+    const int entries = Civ2TerrainRules::NUM_TERRAIN_TYPES + 3 + (anyOutlined ? 1 : 0) + (marked ? 2 : 0);
+    const auto terrainEntry = [entries](int index) { return ::terrainEntry(index, entries); };
     int entry = 0;
     for (int code = 0; code < Civ2TerrainRules::NUM_TERRAIN_TYPES; ++code, ++entry) {
         const Box swatch = terrainEntry(entry);
@@ -258,6 +293,15 @@ void FertilityPicture::drawTerrainLegend(bool anyOutlined)
         canvas.fill(outlined, terrainColour(GRASSLAND));
         canvas.outline(outlined, DIFFERENCE_OUTLINE_COLOUR);
         labelEntry(canvas, outlined, outlineName());
+    }
+
+    if (marked) {
+        const Box resource = terrainEntry(entry++);
+        drawResourceSample(canvas, resource, terrainColour(GRASSLAND));
+        labelEntry(canvas, resource, "RESOURCE");
+        const Box start = terrainEntry(entry++);
+        drawStartSample(canvas, start, terrainColour(GRASSLAND));
+        labelEntry(canvas, start, "START");
     }
 }
 
@@ -386,9 +430,10 @@ Rgb FertilityPicture::tilePixel(const TileLook& tile, long withinTile, long with
             colour = RIVER_COLOUR;
     }
     if (tile.resource) {
-        // A square in the tile's left quarter, clear of a city's box.
-        const long side = std::max(1, scale / 4);
-        const long left = std::max(1L, scale / 4 - side / 2);
+        // A square in the tile's left quarter, at least 2 pixels a side so
+        // that it reads from scale 4, clear of a city's box from scale 8.
+        const long side = std::max(2, scale * 3 / 8);
+        const long left = std::max(0L, scale / 4 - side / 2);
         const long top = scale / 2 - side / 2;
         if (withinTile >= left && withinTile < left + side && withinRow >= top && withinRow < top + side)
             colour = RESOURCE_MARK_COLOUR;

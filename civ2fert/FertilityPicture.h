@@ -44,8 +44,10 @@ struct PictureOptions {
     // 2 x gridStep game x) and every gridStep-th row, labelled with its game
     // coordinate below and to the right of the map.
     int gridStep = 0;
-    // Marks for the tiles with a special resource and for startPositions
-    // (positions off the map are skipped), drawn from MARK_MIN_SCALE up.
+    // Marks for the tiles with a special resource (a cyan square, 2 pixels
+    // a side at scale 4) and for startPositions (a red cross; positions off
+    // the map are skipped), drawn from MARK_MIN_SCALE up and named in the
+    // legend then.
     bool marks = false;
     std::vector<TilePosition> startPositions;
 };
@@ -134,8 +136,8 @@ private:
     Rgb legendPixel(long px, long py) const;
     Rgb cityPixel(long withinTile, long withinRow, Rgb underneath) const;
     void placeLabels();
-    void drawFertilityLegend(bool anyOutlined);
-    void drawTerrainLegend(bool anyOutlined);
+    void drawFertilityLegend(bool anyOutlined, bool marked);
+    void drawTerrainLegend(bool anyOutlined, bool marked);
     const char* outlineName() const;
 
     int width;

@@ -1,5 +1,6 @@
-// civ2fert make: a new map-only file from a seed, valid for the game at once
-// (the designer core's map making), with the knobs of the game's world setup.
+// civ2maps make: a new map-only file from a heightmap, a picture of terrain
+// or a seed, valid for the game at once (the designer core's map making),
+// with the knobs of the game's world setup.
 #ifndef CIV2FERT_MAKECOMMAND_H
 #define CIV2FERT_MAKECOMMAND_H
 
@@ -8,9 +9,13 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "MakeInput.h"
 #include "MapMaking.h"
 
 struct MakeOptions {
+    std::string input; // the picture made from; "" for a seeded world
+    PictureReading reading = PictureReading::BY_COLOUR_TYPE;
+    std::string coloursFile; // --colours: the colour table; "" for the terrain style's
     std::string out;
     MapMaking::MakeSettings settings;
     MapMaking::FractalSettings fractal;
@@ -20,14 +25,17 @@ struct MakeOptions {
 // The row of the command table.
 extern const CommandSpec MAKE_COMMAND;
 
-// Reads make's operand and options. Throws UsageError for OUT not a ".mp"
-// name, --size missing or not WxH, a value out of its range, --round with
-// --flat, or --latitudes not N,S.
+// Reads make's operands [INPUT] OUT and options. Throws UsageError for OUT
+// not a ".mp" name, --size missing or not WxH, a value out of its range,
+// --round with --flat, --land with --sea-level, --heights with --picture or
+// --colours, picture options without INPUT, or --latitudes not N,S.
 MakeOptions parseMakeOptions(const Arguments& args);
 
-// Makes the map, writes options.out through writeGame (after
-// requireGameTarget) and prints what it holds. Throws std::runtime_error
-// with the designer core's message; nothing is written then.
+// Makes the map (from options.input when given, read by readMakeInput),
+// writes options.out through writeGame (after requireGameTarget) and prints
+// what it holds, the editions that take its size and analyze's verdict.
+// Throws std::runtime_error with the reader's or the designer core's
+// message, or "Could not open colour table: PATH"; nothing is written then.
 void runMake(const MakeOptions& options, std::ostream& out);
 
 #endif

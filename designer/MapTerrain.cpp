@@ -176,10 +176,16 @@ struct Climate {
     std::vector<int> wetness;     // 0 (dry) to about 1400 (soaked)
 };
 
-// Degrees at sea level: 30 at the equator, falling to -20 at the poles.
+// Degrees at sea level, a yearly mean: warm through the tropics, falling
+// fastest in the mid-latitudes, -22 at the poles; straight between the
+// table's steps of ten degrees.
 int seaLevelTemperature(int latitudeTenths)
 {
-    return 30 - 50 * std::abs(latitudeTenths) / 900;
+    static const int BY_TEN_DEGREES[10] = {28, 27, 24, 19, 13, 6, -1, -8, -15, -22};
+    const int tenths = std::min(899, std::abs(latitudeTenths));
+    const int step = tenths / 100;
+    const int within = tenths % 100;
+    return BY_TEN_DEGREES[step] + (BY_TEN_DEGREES[step + 1] - BY_TEN_DEGREES[step]) * within / 100;
 }
 
 // Air that crosses land loses moisture, more over hills and most over
@@ -202,7 +208,7 @@ int latitudeWetness(int latitudeTenths)
     if (degrees < 18)
         return 80;
     if (degrees < 35)
-        return -280;
+        return -560; // the subtropical highs: dry whatever the wind carries
     if (degrees < 60)
         return 60;
     return -100;
@@ -268,7 +274,7 @@ Climate climateOf(const MapShape& shape, const ClimateSettings& settings, const 
 
 // Degrees below which land is ice, and below which it is tundra.
 constexpr int GLACIER_BELOW = -15;
-constexpr int TUNDRA_BELOW = -6;
+constexpr int TUNDRA_BELOW = -3;
 
 // Terrain by wetness within a band of temperature: the first step whose
 // bound the wetness lies below, else the wettest terrain.
@@ -290,7 +296,8 @@ Civ2TerrainType byWetness(const WetnessStep (&steps)[N], int wetness, Civ2Terrai
 // (near the sea's surface) soaks into swamp where it is wettest.
 Civ2TerrainType flatTerrain(int temperature, int wetness, bool lowland)
 {
-    static const WetnessStep COOL[] = {{250, TUNDRA}, {650, PLAINS}};
+    // Little evaporates in the cold: the taiga needs less rain than a forest further south.
+    static const WetnessStep COOL[] = {{120, TUNDRA}, {330, PLAINS}};
     static const WetnessStep TEMPERATE[] = {{220, DESERT}, {460, PLAINS}, {760, GRASSLAND}, {1000, FOREST}};
     static const WetnessStep HOT[] = {{300, DESERT}, {500, PLAINS}, {720, GRASSLAND}, {880, FOREST}, {1150, JUNGLE}};
     if (temperature < GLACIER_BELOW)

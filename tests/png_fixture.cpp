@@ -169,12 +169,13 @@ Bytes storedZlib(const Bytes& raw)
     return out;
 }
 
-Bytes pngFile(int width, int height, bool interlaced, const Bytes& zlibData)
+Bytes pngFile(int width, int height, bool interlaced, const Bytes& zlibData, std::uint8_t bitDepth = BIT_DEPTH,
+              std::uint8_t colourType = COLOUR_TYPE_RGB)
 {
     Bytes header;
     putBigEndian32(header, static_cast<std::uint32_t>(width));
     putBigEndian32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {BIT_DEPTH, COLOUR_TYPE_RGB, 0, 0, interlaced ? INTERLACE_ADAM7 : std::uint8_t{0}});
+    header.insert(header.end(), {bitDepth, colourType, 0, 0, interlaced ? INTERLACE_ADAM7 : std::uint8_t{0}});
 
     Bytes file(std::begin(SIGNATURE), std::end(SIGNATURE));
     putChunk(file, "IHDR", header);
@@ -227,6 +228,22 @@ Bytes claimingPng(int width, int height, bool interlaced)
 void writeInflatingPng(const std::string& path, int width, int height, std::size_t unpackedBytes)
 {
     writeFile(path, pngFile(width, height, false, zeroesZlib(unpackedBytes)));
+}
+
+Bytes greyPng(int width, int height, int bitDepth, const std::vector<std::uint16_t>& samples)
+{
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // filter: none
+        for (int x = 0; x < width; ++x) {
+            const std::uint16_t sample = samples.at(static_cast<std::size_t>(y) * width + x);
+            if (bitDepth == 16)
+                raw.push_back(static_cast<std::uint8_t>(sample >> 8));
+            raw.push_back(static_cast<std::uint8_t>(sample));
+        }
+    }
+    const std::uint8_t greyColourType = 0;
+    return pngFile(width, height, false, storedZlib(raw), static_cast<std::uint8_t>(bitDepth), greyColourType);
 }
 
 } // namespace fixture

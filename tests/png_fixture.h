@@ -4,6 +4,7 @@
 #ifndef TESTS_PNG_FIXTURE_H
 #define TESTS_PNG_FIXTURE_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ std::vector<unsigned char> claimingPng(int width, int height, bool interlaced);
 // stays a small fraction of what it unpacks to. Throws std::runtime_error
 // when the file cannot be written.
 void writeInflatingPng(const std::string& path, int width, int height, std::size_t unpackedBytes);
+
+// A PNG file of width x height grey samples of bitDepth bits (8 or 16), row
+// by row from the top, its data in stored deflate blocks.
+std::vector<unsigned char> greyPng(int width, int height, int bitDepth, const std::vector<std::uint16_t>& samples);
 
 } // namespace fixture
 

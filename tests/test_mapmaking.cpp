@@ -80,7 +80,7 @@ TEST(MapMakingBytes, FixedForFixedInput)
     const std::string bytes = savedBytes(first);
     EXPECT_EQ(bytes, savedBytes(second));
     EXPECT_EQ(bytes.size(), 14u + 84u + 6u * 600u);
-    EXPECT_EQ(fnv1a(bytes), 15598491711118745777ULL);
+    EXPECT_EQ(fnv1a(bytes), 1074217811338025526ULL);
 }
 
 TEST(MapMakingRivers, RunDownhillToWaterWithoutLoops)

@@ -1,7 +1,8 @@
 // Writes the fuzz targets' seed corpora, small files made by the test
 // fixture writer: usage  make_corpus DIR  fills DIR/load, DIR/round_trip,
 // DIR/walk and, where civ2fert is built, DIR/mask with pictures civ2fert
-// show draws of such files, some painted. Re-run it after a change of the fixture writer or of the
+// show draws of such files, some painted, and DIR/picture with those and
+// small grey heightmaps of 8 and 16 bits. Re-run it after a change of the fixture writer or of the
 // walk cases' encoding, and check the result in.
 #include <algorithm>
 #include <cstdio>
@@ -225,6 +226,25 @@ std::vector<Seed> maskPictures()
     return inputs;
 }
 
+// Grey heightmaps and the mask pictures, each behind the prefix that gives
+// the map's size.
+std::vector<Seed> makePictures()
+{
+    std::vector<Seed> inputs = maskPictures();
+    for (int bits : {8, 16}) {
+        const int width = 9;
+        const int height = 5;
+        std::vector<std::uint16_t> samples;
+        for (int at = 0; at < width * height; ++at)
+            samples.push_back(static_cast<std::uint16_t>(at * (bits == 8 ? 5 : 1301)));
+        fixture::Bytes bytes = fuzz::encodeMaskCase({20, 10, bits == 16});
+        const fixture::Bytes png = fixture::greyPng(width, height, bits, samples);
+        bytes.insert(bytes.end(), png.begin(), png.end());
+        inputs.push_back({bits == 8 ? "grey_8_bits" : "grey_16_bits_flat", bytes});
+    }
+    return inputs;
+}
+
 #endif
 
 void writeAll(const std::filesystem::path& dir, const std::vector<Seed>& seeds)
@@ -267,6 +287,7 @@ int main(int argc, char** argv)
         writeAll(root / "walk", walks);
 #ifdef CIV2_CORPUS_MASKS
         writeAll(root / "mask", maskPictures());
+        writeAll(root / "picture", makePictures());
 #endif
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
