@@ -54,8 +54,12 @@ void requireGameTarget(const std::string& out, const std::string& file, bool for
                                ": it exists and civ2fert cannot read it as a game (" + error.what() +
                                "); name another OUT or remove that file first");
     }
-    if (!force)
-        throw OverwriteRefusal("refusing to write " + file + "'s game over " + out +
-                               ": it is another game, not " + file +
-                               "; give --force to replace it, or name another OUT");
+    if (force)
+        return;
+    // A command that makes a new game (make) reads none to name.
+    if (file.empty())
+        throw OverwriteRefusal("refusing to write the new map over " + out +
+                               ": it is an existing game; give --force to replace it, or name another OUT");
+    throw OverwriteRefusal("refusing to write " + file + "'s game over " + out + ": it is another game, not " + file +
+                           "; give --force to replace it, or name another OUT");
 }

@@ -32,7 +32,8 @@ extern const OptionSpec FORCE_OPTION;
 // one that civ2fert cannot read as a game (loadGame), the message giving
 // loadGame's reason, whatever force says; and a game civ2fert reads unless
 // force (--force) is given, the message naming out and file. A missing out,
-// out being file (in place) and an empty file pass. Changes nothing.
+// out being file (in place) and an empty file pass. file "" stands for a
+// game being made, which no file was read for. Changes nothing.
 void requireGameTarget(const std::string& out, const std::string& file, bool force);
 
 #endif

@@ -187,6 +187,20 @@ TEST(MakeFromPicture, HostilePicturesAndWrongOptionsAreRefused)
     }
 }
 
+TEST(MakeSeeded, AnExistingGameIsReplacedOnlyWithForce)
+{
+    const TempDir dir;
+    const std::string out = dir.path("world.mp");
+    const std::vector<std::string> make = {"make", out, "--size", "20x10", "--seed", "1"};
+    ASSERT_EQ(fixture::civ2fert(make).status, 0);
+    std::vector<std::string> again = make;
+    again.back() = "2";
+    fixture::expectRefusal(dir.root(), again, 2,
+                           "refusing to write the new map over " + out + ": it is an existing game; give --force");
+    again.push_back("--force");
+    EXPECT_EQ(fixture::civ2fert(again).status, 0);
+}
+
 namespace {
 
 // The tile of a 150x120 round map under latitude, longitude: the map covers
