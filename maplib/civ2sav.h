@@ -262,6 +262,8 @@ public:
     void saveMapSpecificSeed(std::ostream& out, unsigned short seed);
 
 private:
+    // The table's row of the version held, or nullptr for a version the last
+    // load did not read (map-only files, nothing loaded included).
     const Civ2Editions::Edition* readEdition() const;
     void loadOpenedFile(std::istream& in, const LoadOptions& options);
     // Reads from the current position to the end of in into block, as

@@ -42,7 +42,8 @@ struct FileLayout {
     Bytes trailing;                 // map-only files: bytes after the terrain block
 };
 
-// The whole file, byte by byte.
+// The whole file, byte by byte. Throws std::invalid_argument when preMap is
+// given but does not end where the version's map header begins.
 Bytes build(const FileLayout& layout);
 
 // A file of the given version and size whose maps hold a recognisable
