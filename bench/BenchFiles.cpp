@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "SavedGameShell.h"
 #include "civ2map.h"
 #include "civ2sav.h"
 #include "civ2wholemap.h"
+#include "fixture_file.h"
 
 namespace bench {
 
@@ -43,14 +43,7 @@ void adjustEveryTile(Civ2Map& map)
 
 void writeLargeGame(const std::string& path)
 {
-    shell::ShellLayout layout;
-    layout.version = fixture::TOT11;
-    layout.width = WIDTH;
-    layout.height = HEIGHT;
-    layout.seed = 77;
-    layout.numMaps = NUM_MAPS;
-    layout.transporters = 4;
-    shell::writeShell(path, layout);
+    fixture::writeFile(path, fixture::build(fixture::gameShell(fixture::TOT11, WIDTH, HEIGHT, 77, NUM_MAPS, 4)));
 
     Civ2SavedGame game;
     game.load(path);

@@ -1,6 +1,7 @@
 #include "Civ2Fert.h"
 
 #include <exception>
+#include <sstream>
 
 #include "AnalyzeCommand.h"
 #include "MapCommands.h"
@@ -12,6 +13,7 @@
 #include "SetCommand.h"
 #include "ShowCommand.h"
 #include "TileCommand.h"
+#include "civ2editions.h"
 
 namespace {
 
@@ -21,11 +23,41 @@ const char* const HELP_INTRODUCTION =
     "choose city sites (they settle only on tiles above 7). It also draws a\n"
     "map's terrain, shows what one tile holds, and checks a map's land and\n"
     "water.\n"
-    "\n"
-    "FILE is a saved game or scenario of CIC (version 39), FW (40), MGE 1.3 (44),\n"
-    "ToT 1.0 (49) or ToT 1.1 (50, and 51 as the patched ToT 1.1 writes it), or\n"
-    "a map-only file (name ending in .mp).\n"
     "\n";
+
+// The help's lines are at most this wide.
+const std::size_t HELP_WIDTH = 76;
+
+// text broken into lines of at most HELP_WIDTH between words, none ending
+// in a word of one letter, each line closed by a newline.
+std::string wrapped(const std::string& text)
+{
+    std::istringstream words(text);
+    std::string lines;
+    std::string line;
+    std::string word;
+    while (words >> word) {
+        const bool full = !line.empty() && line.size() + 1 + word.size() > HELP_WIDTH;
+        if (full && line.size() > 2 && line[line.size() - 2] == ' ') {
+            // Carry a one-letter word over to the next line.
+            lines += line.substr(0, line.size() - 2) + "\n";
+            line = line.substr(line.size() - 1);
+        } else if (full) {
+            lines += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return lines + line + "\n";
+}
+
+// Which files FILE may be, from the library's table of editions.
+std::string fileParagraph()
+{
+    return wrapped("FILE is a saved game or scenario of " + Civ2Editions::editionList() +
+                   ", or a map-only file (name ending in .mp).") +
+           "\n";
+}
 
 const char* const HELP_CLOSING =
     "Exit status: 0 on success, 1 when a file cannot be read, computed or\n"
@@ -54,7 +86,7 @@ std::string civ2fertUsage()
 
 std::string civ2fertHelp()
 {
-    return helpText(commandTable(), HELP_INTRODUCTION, HELP_CLOSING);
+    return helpText(commandTable(), HELP_INTRODUCTION + fileParagraph(), HELP_CLOSING);
 }
 
 int runCiv2Fert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)

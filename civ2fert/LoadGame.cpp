@@ -6,21 +6,21 @@
 #include <system_error>
 
 #include "SystemReason.h"
+#include "civ2editions.h"
 
 namespace {
 
-const char* const READABLE_VERSIONS_HINT =
-    " (civ2fert reads versions 39, 40, 44, 49, 50 and 51, and map-only .mp files)";
+std::string readableVersionsHint()
+{
+    return " (civ2fert reads versions " + Civ2Editions::versionList() + ", and map-only .mp files)";
+}
 
-// Where a saved game keeps its version, a 16-bit little-endian word; read
-// only once the file has loaded as a saved game, to name its version.
-const std::streamoff SAVED_GAME_VERSION_OFFSET = 10;
-
+// The version of a file that has loaded as a saved game.
 int savedGameVersion(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
     unsigned char word[2] = {0, 0};
-    in.seekg(SAVED_GAME_VERSION_OFFSET);
+    in.seekg(Civ2Editions::VERSION_OFFSET);
     in.read(reinterpret_cast<char*>(word), sizeof word);
     return word[0] | word[1] << 8;
 }
@@ -116,7 +116,7 @@ template <typename Load> void loadTelling(const std::string& file, Load load)
         }
         if (failure.kind() == Civ2Failure::Kind::UNKNOWN_VERSION) {
             const std::string reason = unknownVersionReason(file);
-            throw std::runtime_error(failure.what() + (reason.empty() ? READABLE_VERSIONS_HINT : " (" + reason + ")"));
+            throw std::runtime_error(failure.what() + (reason.empty() ? readableVersionsHint() : " (" + reason + ")"));
         }
         rethrowWithReason(failure, visibleReason(file, failure.kind() == Civ2Failure::Kind::ENDS_EARLY));
     } catch (const std::runtime_error& error) {

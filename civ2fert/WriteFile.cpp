@@ -23,6 +23,8 @@ namespace {
         throw std::runtime_error("cannot write " + target + ": " + SystemReason::of(failure));
     case Civ2Failure::Kind::UNKNOWN_VERSION:
     case Civ2Failure::Kind::ENDS_EARLY:
+    case Civ2Failure::Kind::TILE_OFF_GRID:
+    case Civ2Failure::Kind::TILE_OFF_MAP:
         break;
     }
     throw; // called only while failure is being handled

@@ -1,14 +1,10 @@
 #include "EditionLimits.h"
 
+#include "civ2editions.h"
+
 namespace EditionLimits {
 
 namespace {
-
-// The world sizes the editions' own map setup takes; ToT alone holds
-// several maps in one file, at most four (one terrain rule set each).
-constexpr long CLASSIC_MAX_TILES = 10000;
-constexpr long TOT_MAX_TILES = 32000;
-constexpr int TOT_MAX_MAPS = 4;
 
 std::string joined(const std::vector<std::string>& parts)
 {
@@ -32,12 +28,16 @@ std::string whyNot(const Edition& edition, long tiles, int maps)
 
 const std::vector<Edition>& editions()
 {
-    static const std::vector<Edition> table = {
-        {"CIC", CLASSIC_MAX_TILES, 1},
-        {"FW", CLASSIC_MAX_TILES, 1},
-        {"MGE", CLASSIC_MAX_TILES, 1},
-        {"ToT", TOT_MAX_TILES, TOT_MAX_MAPS},
-    };
+    // One entry per game: the library's rows of one game share its limits.
+    static const std::vector<Edition> table = [] {
+        std::vector<Edition> games;
+        for (const Civ2Editions::Edition& row : Civ2Editions::editions()) {
+            if (row.isMapOnly() || (!games.empty() && std::string(games.back().name) == row.game))
+                continue;
+            games.push_back(Edition{row.game, row.maxTiles, row.maxMaps});
+        }
+        return games;
+    }();
     return table;
 }
 

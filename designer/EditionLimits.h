@@ -1,5 +1,6 @@
-// The size limits of each edition of the game: the one table that says
-// which editions take a map, for analyze, map making and the page.
+// Which editions of the game take a map, for analyze, map making and the
+// page: a view by game (CIC, FW, MGE, ToT) of the library's edition table
+// (civ2editions.h), which holds the limits.
 #ifndef DESIGNER_EDITIONLIMITS_H
 #define DESIGNER_EDITIONLIMITS_H
 
@@ -15,7 +16,8 @@ struct Edition {
     int maxMaps;   // maps in one file
 };
 
-// CIC, FW, MGE and ToT, oldest first.
+// CIC, FW, MGE and ToT, oldest first, with the limits of the library's
+// rows of each. Never fails.
 const std::vector<Edition>& editions();
 
 // One edition's answer for a map of tiles tiles in a file of maps maps:

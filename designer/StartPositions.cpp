@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "civ2failure.h"
 #include "civ2wholemap.h"
 
 namespace StartPositions {
@@ -117,7 +118,7 @@ void setSlot(Civ2SavedGame& mapOnly, int slot, int x, int y)
     // The map's own check of the tile, with its messages.
     mapOnly.getMap(0)->XYtoOffset(x, y);
     if (!onMap(*mapOnly.getMap(0), x, y))
-        throw std::runtime_error("Invalid x,y coordinates: out of bounds.");
+        throw Civ2Failure(Civ2Failure::Kind::TILE_OFF_MAP, "Invalid x,y coordinates: out of bounds.");
     starts.x[slot] = static_cast<unsigned short>(x);
     starts.y[slot] = static_cast<unsigned short>(y);
 }

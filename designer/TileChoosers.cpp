@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "civ2failure.h"
 #include "civ2wholemap.h"
 
 namespace {
@@ -12,7 +13,7 @@ void requireGridTile(const Civ2Map& map, TileSpot tile)
 {
     map.XYtoOffset(tile.x, tile.y);
     if (!Civ2WholeMap::holdsTile(map.getWidth(), map.getHeight(), tile.x, tile.y))
-        throw std::runtime_error("Invalid x,y coordinates: out of bounds.");
+        throw Civ2Failure(Civ2Failure::Kind::TILE_OFF_MAP, "Invalid x,y coordinates: out of bounds.");
 }
 
 // The terrain a fill follows.

@@ -4,77 +4,34 @@
 #include <new>
 #include <stdexcept>
 
+#include "civ2gamebodies.h"
 #include "civ2wholemap.h"
 
 namespace Civ2Analysis {
 
 namespace {
 
-const int UNLABELLED = -1;
-
-// The tiles of a map and the body each belongs to.
-class BodyFinder {
-public:
-    explicit BodyFinder(const Civ2Map& map) : map(map), grid(map)
-    {
-        water.resize(grid.tileCount());
-        label.assign(grid.tileCount(), UNLABELLED);
-        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
-            water[grid.indexOf(x, y)] = isOceanCode(map.getTerrainType(x, y));
-        });
-    }
-
-    // Fills the bodies of land and of water, each in the order of its
-    // first tile.
-    void find(std::vector<Body>& landBodies, std::vector<Body>& waterBodies)
-    {
-        Civ2WholeMap::forEachTile(map, [&](int x, int y) {
-            if (label[grid.indexOf(x, y)] != UNLABELLED)
-                return;
-            std::vector<Body>& bodies = water[grid.indexOf(x, y)] ? waterBodies : landBodies;
-            bodies.push_back(flood(x, y, static_cast<int>(landBodies.size() + waterBodies.size())));
-        });
-    }
-
-private:
-    // Labels every tile joined to (x, y) and of its kind, depth first with
-    // a stack of tiles still to spread from.
-    Body flood(int x, int y, int bodyNumber)
-    {
-        const bool kind = water[grid.indexOf(x, y)];
+// The bodies of land and of water in the order of their first tiles, from
+// the game's numbering of the map as drawn: every row takes part in it and
+// ocean alone is water, so its bodies are the map's joined land and water.
+void findBodies(const Civ2Map& map, MapAnalysis& analysis)
+{
+    const Civ2GameBodies::Numbering numbering(map, Civ2GameBodies::Form::DRAWN_MAP);
+    const std::vector<Civ2GameBodies::Body>& found = numbering.bodies();
+    std::vector<long> citySites(found.size(), 0);
+    Civ2WholeMap::forEachTile(map, [&](int x, int y) {
+        if (map.getFertility(x, y) > Civ2Map::HIGHEST_NON_SITE_FERTILITY)
+            ++citySites[static_cast<std::size_t>(numbering.bodyAt(x, y) - found.data())];
+    });
+    for (std::size_t i = 0; i < found.size(); ++i) {
         Body body;
-        body.firstX = x;
-        body.firstY = y;
-        label[grid.indexOf(x, y)] = bodyNumber;
-        pending.assign(1, {x, y});
-        while (!pending.empty()) {
-            const Tile tile = pending.back();
-            pending.pop_back();
-            ++body.tiles;
-            if (map.getFertility(tile.x, tile.y) > Civ2Map::HIGHEST_NON_SITE_FERTILITY)
-                ++body.citySites;
-            grid.forEachNeighbour(tile.x, tile.y, [&](int nx, int ny) {
-                const std::size_t next = grid.indexOf(nx, ny);
-                if (label[next] != UNLABELLED || water[next] != kind)
-                    return;
-                label[next] = bodyNumber;
-                pending.push_back({nx, ny});
-            });
-        }
-        return body;
+        body.tiles = found[i].tiles;
+        body.citySites = citySites[i];
+        body.firstX = found[i].firstX;
+        body.firstY = found[i].firstY;
+        (found[i].water ? analysis.waterBodies : analysis.landBodies).push_back(body);
     }
-
-    struct Tile {
-        int x;
-        int y;
-    };
-
-    const Civ2Map& map;
-    Civ2WholeMap::TileGrid grid;
-    std::vector<bool> water;
-    std::vector<int> label;
-    std::vector<Tile> pending; // every tile enters at most once: bounded by the tiles
-};
+}
 
 void sortLargestFirst(std::vector<Body>& bodies)
 {
@@ -101,8 +58,7 @@ MapAnalysis analyseMap(const Civ2Map& map)
             ++analysis.arableTiles;
     });
     try {
-        BodyFinder finder(map);
-        finder.find(analysis.landBodies, analysis.waterBodies);
+        findBodies(map, analysis);
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("Insufficient memory.");
     } catch (const std::length_error&) {

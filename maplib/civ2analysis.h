@@ -54,7 +54,9 @@ struct MapAnalysis {
 };
 
 // Counts the tiles of map and finds its bodies; ocean (also ToT's flagged
-// ocean codes) is water, every other code land. Reads the map only. Memory
+// ocean codes) is water, every other code land. The bodies are those of the
+// game's numbering of a drawn map (Civ2GameBodies::Numbering), the one body
+// finder of the library. Reads the map only. Memory
 // grows with the map's tiles, which a loaded map bounds by its 16-bit area.
 // Throws "Insufficient memory." when the working tables cannot be had, and
 // what the map's accessors throw ("No map loaded" for a map never loaded);

@@ -1,7 +1,7 @@
 // Failures of the library that a caller may need to tell apart, and act on,
 // without reading their text: a file that cannot be opened, written or
-// replaced, a saved game of a version the library does not read, or a
-// file that ends early. Each is
+// replaced, a saved game of a version the library does not read, a file
+// that ends early, or a tile that is not on a map. Each is
 // a std::runtime_error with exactly the message the library always gives for
 // it, so a caller that only reports what() sees no difference; a caller that
 // handles the failure reads kind() and, for a failure of the system,
@@ -31,6 +31,12 @@ public:
         // reading pre-Map data from file.", "Error reading post-Map data
         // from file.").
         ENDS_EARLY,
+        // A tile named by x, y with x + y odd, which no map holds ("Invalid
+        // x,y coordinates, x+y must be even.").
+        TILE_OFF_GRID,
+        // A tile on the grid but outside the map ("Invalid x,y coordinates:
+        // out of bounds.").
+        TILE_OFF_MAP,
     };
 
     // systemError is the system's own report of the call that failed, or an

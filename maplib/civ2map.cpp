@@ -38,7 +38,7 @@ T* allocateArray(long long count, const char* message)
 // A tile offset at or beyond the map's area.
 [[noreturn]] void failOutOfBounds()
 {
-    throw std::runtime_error("Invalid x,y coordinates: out of bounds.");
+    throw Civ2Failure(Civ2Failure::Kind::TILE_OFF_MAP, "Invalid x,y coordinates: out of bounds.");
 }
 
 // A map's block ends before its records do.
@@ -154,7 +154,7 @@ void Civ2Map::initResourceMap()
 int Civ2Map::XYtoOffset(int x, int y) const
 {
     if ((static_cast<long long>(x) + y) % 2 != 0)
-        throw std::runtime_error("Invalid x,y coordinates, x+y must be even.");
+        throw Civ2Failure(Civ2Failure::Kind::TILE_OFF_GRID, "Invalid x,y coordinates, x+y must be even.");
     long long offset = x / 2 + static_cast<long long>(width / 2) * y;
     if (offset < 0 || offset >= area)
         failOutOfBounds();

@@ -196,8 +196,10 @@ public:
 
     // ----- Coordinates -----
     // The tile offset x / 2 + y * (width / 2). Throws "Invalid x,y coordinates,
-    // x+y must be even.", then "Invalid x,y coordinates: out of bounds." for an
-    // offset outside 0 to area - 1; x and y alone are not bounded.
+    // x+y must be even." (a Civ2Failure of kind TILE_OFF_GRID), then "Invalid
+    // x,y coordinates: out of bounds." (kind TILE_OFF_MAP) for an offset
+    // outside 0 to area - 1; x and y alone are not bounded. Every tile access
+    // below fails through it, with the same kinds.
     int XYtoOffset(int x, int y) const;
     // The index into the views, offset + (civ - 1) * area. Throws "Barbarians
     // do not have civ view info." for RED, "Civilization <civ> has no civ view

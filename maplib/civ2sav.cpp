@@ -25,20 +25,6 @@ namespace {
 [[maybe_unused]] const int NORMAL = 0;
 const int DEBUG = 1;
 
-const unsigned short CIC_VERSION = 39;
-const unsigned short FW_VERSION = 40;
-const unsigned short MGE13_VERSION = 44;
-const unsigned short TOT10_VERSION = 49;
-const unsigned short TOT11_VERSION = 50;
-// Written by a patched ToT 1.1 with the layout of version 50; read on request.
-const unsigned short TOT11_PATCHED_VERSION = 51;
-
-const std::int32_t CIC_MAP_HEADER_OFFSET = 0x3478;
-const std::int32_t MGE_MAP_HEADER_OFFSET = 0x3586;
-const std::int32_t TOT10_TRANSPORTERS_OFFSET = 0x7420;
-const std::int32_t TOT11_TRANSPORTERS_OFFSET = 0x74C8;
-
-const std::int32_t VERSION_OFFSET = 10;
 const std::int64_t TRANSPORTER_RECORD_SIZE = 14;
 const std::streamsize TRANSPORTER_COUNT_SIZE = 4;
 const unsigned short MAX_SECONDARY_MAPS = 0xffff;
@@ -215,38 +201,22 @@ int Civ2SavedGame::readToEnd(std::istream& in, MorvelUtil::SmartPointer<char, tr
 
 void Civ2SavedGame::loadMapHeaderOffset(std::istream& in)
 {
-    in.seekg(VERSION_OFFSET);
+    in.seekg(Civ2Editions::VERSION_OFFSET);
     if (in.fail())
         failEndsEarly("Read error.");
     if (!readWhole(in, &version, sizeof(version)))
         failEndsEarly("Read error.");
 
-    std::int32_t transportersOffset = 0;
-    switch (version) {
-    case CIC_VERSION:
-        map_header_offset = CIC_MAP_HEADER_OFFSET;
-        return;
-    case FW_VERSION:
-    case MGE13_VERSION:
-        map_header_offset = MGE_MAP_HEADER_OFFSET;
-        return;
-    case TOT10_VERSION:
-        transportersOffset = TOT10_TRANSPORTERS_OFFSET;
-        break;
-    case TOT11_VERSION:
-        transportersOffset = TOT11_TRANSPORTERS_OFFSET;
-        break;
-    case TOT11_PATCHED_VERSION:
-        if (accept_version51) {
-            transportersOffset = TOT11_TRANSPORTERS_OFFSET;
-            break;
-        }
-        [[fallthrough]]; // not asked for: as unknown as any other version
-    default:
+    const Civ2Editions::Edition* edition = readEdition();
+    if (edition == nullptr)
         throw Civ2Failure(Civ2Failure::Kind::UNKNOWN_VERSION,
                           "Unrecognized savegame/scenario version number: " + std::to_string(version));
+    if (edition->mapHeaderOffset != 0) {
+        map_header_offset = edition->mapHeaderOffset;
+        return;
     }
 
+    const std::int32_t transportersOffset = edition->transportersOffset;
     in.seekg(transportersOffset);
     if (in.fail())
         failEndsEarly("Read error.");
@@ -379,22 +349,8 @@ Civ2Map* Civ2SavedGame::getMap(int index)
 
 const char* Civ2SavedGame::getVersionString() const
 {
-    switch (version) {
-    case CIC_VERSION:
-        return "CIC";
-    case FW_VERSION:
-        return "FW";
-    case MGE13_VERSION:
-        return "MGE";
-    case TOT10_VERSION:
-        return "ToT 1.0";
-    case TOT11_VERSION:
-        return "ToT 1.1";
-    case TOT11_PATCHED_VERSION:
-        return isAcceptedVersion51() ? "ToT 1.1 (version 51)" : "Unknown Version";
-    default:
-        return "Unknown Version";
-    }
+    const Civ2Editions::Edition* edition = readEdition();
+    return edition != nullptr ? edition->versionString : "Unknown Version";
 }
 
 bool Civ2SavedGame::isFlatEarth() const
@@ -404,13 +360,18 @@ bool Civ2SavedGame::isFlatEarth() const
 
 bool Civ2SavedGame::supportsMultiMaps() const
 {
-    return version == TOT10_VERSION || version == TOT11_VERSION || isAcceptedVersion51();
+    const Civ2Editions::Edition* edition = readEdition();
+    return edition != nullptr && edition->multiMap;
 }
 
-// A version 51 read on request; refused, it is an unknown version like any other.
-bool Civ2SavedGame::isAcceptedVersion51() const
+// The edition of the version held, as the last load read it: a version read
+// only on request is unknown unless that load asked for it.
+const Civ2Editions::Edition* Civ2SavedGame::readEdition() const
 {
-    return version == TOT11_PATCHED_VERSION && accept_version51;
+    const Civ2Editions::Edition* edition = Civ2Editions::savedGameEdition(version);
+    if (edition == nullptr || (edition->onRequest && !accept_version51))
+        return nullptr;
+    return edition;
 }
 
 // ---------------------------------------------------------------------------

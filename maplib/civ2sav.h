@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "MorvelUtil.h"
+#include "civ2editions.h"
 #include "civ2map.h"
 #include "civ2rules.h"
 #include "civ2tile.h"
@@ -261,7 +262,9 @@ public:
     void saveMapSpecificSeed(std::ostream& out, unsigned short seed);
 
 private:
-    bool isAcceptedVersion51() const;
+    // The table's row of the version held, or nullptr for a version the last
+    // load did not read (map-only files, nothing loaded included).
+    const Civ2Editions::Edition* readEdition() const;
     void loadOpenedFile(std::istream& in, const LoadOptions& options);
     // Reads from the current position to the end of in into block, as
     // readDataBlock does.

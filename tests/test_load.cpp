@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "civ2editions.h"
 #include "civ2sav.h"
 #include "fixture.h"
 
@@ -113,6 +114,32 @@ TEST(LoadTest, EveryVersionLoadsItsMapsAndSeeds)
         EXPECT_EQ("Cannot get map, index -1 is < 0 or > " + std::to_string(last),
                   failureOf([&] { game.getMap(-1); }));
     }
+}
+
+// The library's table of editions against the independent reading of the
+// layout: one row per saved-game version, each finding its header where the
+// layout says, and a map-only row that no version number reaches.
+TEST(LoadTest, EditionTableAgreesWithTheFileLayout)
+{
+    int savedGameRows = 0;
+    for (const Civ2Editions::Edition& edition : Civ2Editions::editions()) {
+        SCOPED_TRACE(edition.name);
+        if (edition.isMapOnly())
+            continue;
+        ++savedGameRows;
+        EXPECT_TRUE(fixture::isSavedGameVersion(edition.version));
+        EXPECT_EQ(&edition, Civ2Editions::savedGameEdition(edition.version));
+        EXPECT_EQ(isToT(edition.version), edition.multiMap);
+        EXPECT_EQ(edition.version == fixture::TOT11_V51, edition.onRequest);
+        if (edition.multiMap)
+            EXPECT_EQ(fixture::transporterCountOffset(edition.version),
+                      static_cast<std::size_t>(edition.transportersOffset));
+        else
+            EXPECT_EQ(fixture::headerOffset(edition.version), static_cast<std::size_t>(edition.mapHeaderOffset));
+    }
+    EXPECT_EQ(6, savedGameRows);
+    EXPECT_EQ(nullptr, Civ2Editions::savedGameEdition(fixture::MAP_ONLY));
+    EXPECT_EQ(fixture::VERSION_OFFSET, static_cast<std::size_t>(Civ2Editions::VERSION_OFFSET));
 }
 
 TEST(LoadTest, SavedGameEndingRightAfterItsLastMapLoads)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "civ2failure.h"
 #include "civ2map.h"
 #include "civ2sav.h"
 #include "civ2wholemap.h"
@@ -181,6 +182,16 @@ TEST_F(MapTest, OffsetsAndTheOrderOfChecks)
             EXPECT_EQ(c.message, failureOf([&] { map.XYtoOffset(c.x, c.y); }));
             EXPECT_EQ(c.message, failureOf([&] { map.getFertility(c.x, c.y); }));
             EXPECT_EQ(c.message, failureOf([&] { map.XYtoCivViewOffset(c.x, c.y, Civ2Map::WHITE); }));
+            // Callers tell the two apart by kind, not by text.
+            const Civ2Failure::Kind expectedKind =
+                c.message == PARITY ? Civ2Failure::Kind::TILE_OFF_GRID : Civ2Failure::Kind::TILE_OFF_MAP;
+            try {
+                map.getTerrainType(c.x, c.y);
+                ADD_FAILURE() << "no failure";
+            } catch (const Civ2Failure& failure) {
+                EXPECT_EQ(expectedKind, failure.kind());
+                EXPECT_EQ(c.message, std::string(failure.what()));
+            }
         }
     }
 }

@@ -13,12 +13,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "SavedGameShell.h"
 #include "civ2gamebodies.h"
 #include "civ2gamefert.h"
 #include "civ2map.h"
 #include "civ2sav.h"
 #include "civ2wholemap.h"
+#include "fixture_file.h"
 
 namespace {
 
@@ -205,14 +205,8 @@ void writeMapOnly(const std::string& path, bool withCity)
 void writeSavedGame(const std::string& path, unsigned short version, int numMaps, unsigned transporters,
                     Civ2GameBodies::Form form = Civ2GameBodies::Form::DRAWN_MAP)
 {
-    shell::ShellLayout layout;
-    layout.version = version;
-    layout.width = WIDTH;
-    layout.height = HEIGHT;
-    layout.seed = WORLD_SEED;
-    layout.numMaps = numMaps;
-    layout.transporters = transporters;
-    shell::writeShell(path, layout);
+    fixture::writeFile(path,
+                       fixture::build(fixture::gameShell(version, WIDTH, HEIGHT, WORLD_SEED, numMaps, transporters)));
 
     Civ2SavedGame game;
     game.load(path);
