@@ -19,6 +19,7 @@ const page = {
   /** @type {HTMLInputElement} */ scale: byId("scale"),
   /** @type {HTMLInputElement} */ outlineStale: byId("outline-stale"),
   /** @type {HTMLElement} */ frame: byId("picture-frame"),
+  /** @type {HTMLElement} */ stage: byId("picture-stage"),
   /** @type {HTMLCanvasElement} */ picture: byId("picture"),
   /** @type {HTMLCanvasElement} */ overlay: byId("overlay"),
   /** @type {HTMLElement} */ selectionBox: byId("selection-box"),
@@ -42,6 +43,9 @@ const page = {
   /** @type {HTMLButtonElement} */ undo: byId("undo"),
   /** @type {HTMLButtonElement} */ redo: byId("redo"),
   /** @type {HTMLButtonElement} */ download: byId("download"),
+  /** @type {HTMLButtonElement} */ zoomIn: byId("zoom-in"),
+  /** @type {HTMLButtonElement} */ zoomOut: byId("zoom-out"),
+  /** @type {HTMLButtonElement} */ zoomFit: byId("zoom-fit"),
   /** @type {HTMLElement} */ editStatus: byId("edit-status"),
   /** @type {HTMLElement} */ version: byId("version"),
 };
@@ -196,6 +200,7 @@ function showMap() {
   shownTile = "";
   lastEdited = [];
   page.tilePanel.textContent = "";
+  resetStage();
   drawPicture();
   showText(page.summary, game.summary(chosenMap()));
   showText(page.analysis, game.analysis(chosenMap()));
@@ -539,6 +544,69 @@ function connectTools(library) {
   document.addEventListener("mouseup", finishStroke);
 }
 
+/**
+ * Draws the picture at scale, keeping the point of the map at (clientX,
+ * clientY) of the window where it is (the frame's centre when not given).
+ * @param {number} scale
+ * @param {number} [clientX]
+ * @param {number} [clientY]
+ */
+function zoomTo(scale, clientX, clientY) {
+  if (!haveMap() || drawnScale === 0)
+    return;
+  scale = Math.min(limits.maxScale, Math.max(limits.minScale, scale));
+  const frame = page.frame.getBoundingClientRect();
+  const atX = clientX === undefined ? page.frame.clientWidth / 2 : clientX - frame.left - page.frame.clientLeft;
+  const atY = clientY === undefined ? page.frame.clientHeight / 2 : clientY - frame.top - page.frame.clientTop;
+  const stage = page.stage.style;
+  const mapX = (page.frame.scrollLeft + atX - (parseFloat(stage.paddingLeft) || 0)) / drawnScale;
+  const mapY = (page.frame.scrollTop + atY - (parseFloat(stage.paddingTop) || 0)) / drawnScale;
+  page.scale.value = String(scale);
+  drawPicture();
+  placeStage(mapX * drawnScale, atX, page.picture.width, page.frame.clientWidth, "Left", "Right");
+  placeStage(mapY * drawnScale, atY, page.picture.height, page.frame.clientHeight, "Top", "Bottom");
+}
+
+/**
+ * Scrolls the frame along one axis so that pixel at of the picture (size
+ * pixels long) shows at view position into the frame (room long), with
+ * room before or after the picture (the stage's padding, the overlay moved
+ * with it) where it is too small or too near its end for scrolling alone.
+ * @param {number} at
+ * @param {number} view
+ * @param {number} size
+ * @param {number} room
+ * @param {"Left" | "Top"} start
+ * @param {"Right" | "Bottom"} end
+ */
+function placeStage(at, view, size, room, start, end) {
+  const scroll = Math.max(0, at - view);
+  const before = Math.max(0, view - at);
+  const after = Math.max(0, scroll + room - before - size);
+  page.stage.style["padding" + start] = before + "px";
+  page.stage.style["padding" + end] = after + "px";
+  page.overlay.style[start.toLowerCase()] = before + "px";
+  page.frame["scroll" + start] = scroll;
+}
+
+// Puts the picture back at the frame's top left corner.
+function resetStage() {
+  page.stage.style.padding = "0";
+  page.overlay.style.left = page.overlay.style.top = "0";
+  page.frame.scrollLeft = 0;
+  page.frame.scrollTop = 0;
+}
+
+// The largest scale at which the whole picture fits the frame's room.
+function fitScale() {
+  const map = maps[chosenMap()];
+  const frame = page.frame.getBoundingClientRect();
+  const roomX = window.innerWidth * 0.7 - 2;
+  const roomY = window.innerHeight - frame.top - 24;
+  const rows = page.picture.height / drawnScale;  // the map's rows and the legend's
+  return Math.max(limits.minScale, Math.floor(Math.min(roomX / (map.width + 1), roomY / rows)));
+}
+
 /** @param {KeyboardEvent} event */
 function onKey(event) {
   const target = /** @type {HTMLElement} */ (event.target);
@@ -550,6 +618,10 @@ function onKey(event) {
     afterHistory(key === "z" && !event.shiftKey ? game.undo() : game.redo());
   } else if (!event.ctrlKey && !event.metaKey && !event.altKey && key in TOOL_KEYS) {
     chooseTool(TOOL_KEYS[key]);
+  } else if (!event.ctrlKey && !event.metaKey && (event.key === "+" || event.key === "=" || event.key === "-")) {
+    zoomTo(drawnScale + (event.key === "-" ? -1 : 1));
+  } else if (!event.ctrlKey && !event.metaKey && key === "0") {
+    zoomTo(fitScale());
   } else if (heldTile && event.key in ARROW_STEPS) {
     event.preventDefault();
     moveHeldTile(ARROW_STEPS[event.key]);
@@ -583,6 +655,17 @@ function connectInput() {
   for (const control of [page.outlineStale, page.style, page.scale])
     control.addEventListener("change", () => { if (haveMap()) drawPicture(); });
   document.addEventListener("keydown", onKey);
+  page.frame.addEventListener("wheel", (event) => {
+    if (!haveMap())
+      return;
+    event.preventDefault();
+    // One step a notch; more at large scales, where one pixel is little.
+    const step = Math.max(1, Math.round(drawnScale / 8));
+    zoomTo(drawnScale + (event.deltaY < 0 ? step : -step), event.clientX, event.clientY);
+  }, { passive: false });
+  page.zoomIn.addEventListener("click", () => zoomTo(drawnScale + 1));
+  page.zoomOut.addEventListener("click", () => zoomTo(drawnScale - 1));
+  page.zoomFit.addEventListener("click", () => zoomTo(fitScale()));
   window.addEventListener("beforeunload", (event) => {
     if (!unsaved)
       return;

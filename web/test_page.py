@@ -27,6 +27,7 @@ import zlib
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -331,8 +332,10 @@ class EditTools(BrowserTest):
         """The bytes of the file made by running each step (civ2fert's
         arguments after FILE OUT) on the output of the one before."""
         source = os.path.join(ARGS.examples, name or self.NAME)
+        # A folder of its own: civ2maps refuses to write over another game.
+        folder = tempfile.mkdtemp(dir=self.work)
         for number, step in enumerate(steps):
-            out = os.path.join(self.work, "step%d.sav" % number)
+            out = os.path.join(folder, "step%d.sav" % number)
             run_civ2fert(step[0], source, out, *step[1:], cwd=self.work)
             source = out
         with open(source, "rb") as file:
@@ -465,6 +468,26 @@ class EditTest(EditTools):
         self.after_edit(lambda: ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("y")
                         .key_up(Keys.CONTROL).perform())
         self.assertEqual(self.download(), painted)
+
+    def test_the_wheel_zooms_about_the_tile_under_the_mouse(self):
+        picture = self.element("picture")
+        offset = self.offset_of(20, 12)
+        ActionChains(self.driver).move_to_element_with_offset(picture, *offset).perform()
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: self.element("tile-panel").text.startswith("Tile: 20,12 "))
+        # Up to scale 32, where the picture is larger than its frame.
+        for _ in range(20):
+            ActionChains(self.driver).scroll_from_origin(ScrollOrigin.from_element(picture, *offset), 0, -100) \
+                .perform()
+        self.assertEqual(self.element("scale").get_attribute("value"), "32")
+        frame = self.element("picture-frame")
+        self.assertGreater(self.element("picture").size["width"], frame.size["width"])
+        # A small move where the mouse is shows the tile under it.
+        ActionChains(self.driver).move_by_offset(1, 0).move_by_offset(-1, 0).perform()
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: self.element("tile-panel").text.startswith("Tile: 20,12 "))
+        self.element("zoom-fit").click()
+        self.assertLessEqual(self.element("picture").size["width"], frame.size["width"])
 
     def test_edits_not_downloaded_are_not_lost_without_a_question(self):
         def leaving_is_questioned():
