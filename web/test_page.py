@@ -475,10 +475,13 @@ class EditTest(EditTools):
         ActionChains(self.driver).move_to_element_with_offset(picture, *offset).perform()
         WebDriverWait(self.driver, WAIT_SECONDS).until(
             lambda d: self.element("tile-panel").text.startswith("Tile: 20,12 "))
-        # Up to scale 32, where the picture is larger than its frame.
+        # Up to scale 32, where the picture is larger than its frame, the
+        # wheel turned at the same point of the window each time.
+        left, top = self.driver.execute_script(
+            "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top];", picture)
+        point = ScrollOrigin.from_viewport(int(left + 21 * self.SCALE), int(top + 12 * self.SCALE + 2))
         for _ in range(20):
-            ActionChains(self.driver).scroll_from_origin(ScrollOrigin.from_element(picture, *offset), 0, -100) \
-                .perform()
+            ActionChains(self.driver).scroll_from_origin(point, 0, -100).perform()
         self.assertEqual(self.element("scale").get_attribute("value"), "32")
         frame = self.element("picture-frame")
         self.assertGreater(self.element("picture").size["width"], frame.size["width"])
