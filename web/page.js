@@ -170,12 +170,7 @@ function drawOverlay() {
   const scale = drawnScale;
   if (scale === 0)
     return;
-  context.lineWidth = Math.max(1, Math.floor(scale / 4));
-  context.strokeStyle = "#ff00ff";
-  const inset = context.lineWidth / 2;
-  for (let i = 0; i < lastEdited.length; i += 2)
-    context.strokeRect(lastEdited[i] * scale + inset, lastEdited[i + 1] * scale + inset,
-                       2 * scale - 2 * inset, scale - 2 * inset);
+  outlineTiles(context, lastEdited, scale);
   if (heldTile) {
     context.lineWidth = Math.max(2, Math.floor(scale / 3));
     context.strokeStyle = "#000";
@@ -184,6 +179,42 @@ function drawOverlay() {
     context.strokeStyle = "#fff";
     context.strokeRect(heldTile.x * scale + 0.5, heldTile.y * scale + 0.5, 2 * scale - 1, scale - 1);
   }
+}
+
+/**
+ * Draws the outline of the tiles listed (flat x, y pairs) at scale: the
+ * edges that no other listed tile shares. Tile (x, y) covers columns x and
+ * x + 1 of row y, so each half of its top and bottom edge borders another
+ * tile of the row above or below.
+ * @param {CanvasRenderingContext2D} context
+ * @param {FlatTiles} flat
+ * @param {number} scale
+ */
+function outlineTiles(context, flat, scale) {
+  const listed = new Set();
+  for (let i = 0; i < flat.length; i += 2)
+    listed.add(flat[i] + "," + flat[i + 1]);
+  const has = (/** @type {number} */ x, /** @type {number} */ y) => listed.has(x + "," + y);
+  context.beginPath();
+  for (let i = 0; i < flat.length; i += 2) {
+    const x = flat[i], y = flat[i + 1];
+    const left = x * scale, right = (x + 2) * scale, middle = (x + 1) * scale;
+    const top = y * scale, bottom = (y + 1) * scale;
+    const edges = [
+      [!has(x - 2, y), left, top, left, bottom], [!has(x + 2, y), right, top, right, bottom],
+      [!has(x - 1, y - 1), left, top, middle, top], [!has(x + 1, y - 1), middle, top, right, top],
+      [!has(x - 1, y + 1), left, bottom, middle, bottom], [!has(x + 1, y + 1), middle, bottom, right, bottom],
+    ];
+    for (const [open, x0, y0, x1, y1] of edges) {
+      if (open) {
+        context.moveTo(Number(x0), Number(y0));
+        context.lineTo(Number(x1), Number(y1));
+      }
+    }
+  }
+  context.lineWidth = Math.max(2, Math.floor(scale / 4));
+  context.strokeStyle = "#ff00ff";
+  context.stroke();
 }
 
 /**
@@ -597,12 +628,20 @@ function resetStage() {
   page.frame.scrollTop = 0;
 }
 
+// Draws the whole picture at the largest scale at which it fits the view.
+function fitToWindow() {
+  if (!haveMap() || drawnScale === 0)
+    return;
+  resetStage();
+  page.scale.value = String(Math.min(limits.maxScale, fitScale()));
+  drawPicture();
+}
+
 // The largest scale at which the whole picture fits the frame's room.
 function fitScale() {
   const map = maps[chosenMap()];
-  const frame = page.frame.getBoundingClientRect();
-  const roomX = window.innerWidth * 0.7 - 2;
-  const roomY = window.innerHeight - frame.top - 24;
+  const roomX = page.frame.clientWidth;
+  const roomY = page.frame.clientHeight;
   const rows = page.picture.height / drawnScale;  // the map's rows and the legend's
   return Math.max(limits.minScale, Math.floor(Math.min(roomX / (map.width + 1), roomY / rows)));
 }
@@ -621,7 +660,7 @@ function onKey(event) {
   } else if (!event.ctrlKey && !event.metaKey && (event.key === "+" || event.key === "=" || event.key === "-")) {
     zoomTo(drawnScale + (event.key === "-" ? -1 : 1));
   } else if (!event.ctrlKey && !event.metaKey && key === "0") {
-    zoomTo(fitScale());
+    fitToWindow();
   } else if (heldTile && event.key in ARROW_STEPS) {
     event.preventDefault();
     moveHeldTile(ARROW_STEPS[event.key]);
@@ -665,7 +704,7 @@ function connectInput() {
   }, { passive: false });
   page.zoomIn.addEventListener("click", () => zoomTo(drawnScale + 1));
   page.zoomOut.addEventListener("click", () => zoomTo(drawnScale - 1));
-  page.zoomFit.addEventListener("click", () => zoomTo(fitScale()));
+  page.zoomFit.addEventListener("click", fitToWindow);
   window.addEventListener("beforeunload", (event) => {
     if (!unsaved)
       return;
