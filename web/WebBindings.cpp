@@ -15,6 +15,7 @@
 
 #include "CommandLine.h"
 #include "Paint.h"
+#include "ShowCommand.h"
 #include "TileNames.h"
 #include "WebGame.h"
 #include "civ2rules.h"
@@ -178,6 +179,7 @@ val limits()
     answer.set("maxScale", MAX_SCALE);
     answer.set("minFertility", 0);
     answer.set("maxFertility", Civ2Map::MAX_FERTILITY);
+    answer.set("maxGridStep", MAX_GRID_STEP);
     std::vector<std::string> styles;
     for (const auto& style : STYLES)
         styles.push_back(style.first);
@@ -246,10 +248,11 @@ public:
     }
 
     // { width, height, pixels: Uint8ClampedArray of RGBA }, ready for ImageData.
-    val draw(int mapIndex, int scale, const std::string& style, bool outlineStale) const
+    // gridStep and marks as civ2maps show --grid and --marks.
+    val draw(int mapIndex, int scale, const std::string& style, bool outlineStale, int gridStep, bool marks) const
     {
         return guarded([&] {
-            const WebPicture picture = game.draw(mapIndex, scale, styleNamed(style), outlineStale);
+            const WebPicture picture = game.draw(mapIndex, scale, styleNamed(style), outlineStale, gridStep, marks);
             val answer = val::object();
             answer.set("width", static_cast<double>(picture.width));
             answer.set("height", static_cast<double>(picture.height));

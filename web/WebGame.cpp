@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "CommandLine.h"
 #include "FertilitySummary.h"
 #include "LoadGame.h"
+#include "ShowCommand.h"
 #include "TileCommand.h"
 #include "civ2wholemap.h"
 
@@ -108,9 +110,13 @@ std::string WebGame::summary(int mapIndex) const
     return text.str();
 }
 
-WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outlineStale) const
+WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outlineStale, int gridStep,
+                         bool marks) const
 {
     checkScale(scale);
+    if (gridStep < 0 || gridStep > MAX_GRID_STEP)
+        throw std::runtime_error("grid step " + std::to_string(gridStep) + " is not between 0 and " +
+                                 std::to_string(MAX_GRID_STEP));
     const Civ2Map& map = mapOf(mapIndex);
     std::unique_ptr<StaleTiles> stale;
     std::function<bool(int, int)> outlined;
@@ -122,6 +128,13 @@ WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outli
     options.scale = scale;
     options.style = style;
     options.outlineMeaning = outlineStale ? OutlineMeaning::STALE : OutlineMeaning::DIFFERS;
+    options.gridStep = gridStep;
+    options.marks = marks;
+    if (marks && game->isMapOnly()) {
+        const Civ2SavedGame::StartPositions& starts = game->getCivStart();
+        for (std::size_t i = 0; i < std::size(starts.x); ++i)
+            options.startPositions.push_back({starts.x[i], starts.y[i]});
+    }
     const FertilityPicture picture(map, options, outlined);
 
     WebPicture drawn;

@@ -84,11 +84,16 @@ public:
     std::string summary(int mapIndex) const;
 
     // The picture civ2fert show --png --scale scale --style style [--stale]
-    // draws of map mapIndex. Throws std::runtime_error: no game open, the
-    // map not in the file, a scale outside civ2fert's range, a picture over
+    // [--grid gridStep] [--marks] draws of map mapIndex. Throws
+    // std::runtime_error: no game open, the map not in the file, a scale or
+    // grid step outside civ2fert's range, a picture over
     // MAX_PAGE_PIXELS, or the library's (stale tiles of a map without terrain
     // rules). Changes nothing.
-    WebPicture draw(int mapIndex, int scale, PictureStyle style, bool outlineStale) const;
+    // gridStep (0 for none, else 1 to MAX_GRID_STEP) and marks draw as
+    // --grid gridStep and --marks do (a map-only file's start positions
+    // marked too).
+    WebPicture draw(int mapIndex, int scale, PictureStyle style, bool outlineStale, int gridStep = 0,
+                    bool marks = false) const;
 
     // The tile drawn at pixel (px, py) of the picture of map mapIndex at
     // scale, or onMap false where no tile is drawn. Throws as draw does for

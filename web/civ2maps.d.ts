@@ -96,6 +96,7 @@ interface Limits {
   maxScale: number;
   minFertility: number;
   maxFertility: number;
+  maxGridStep: number;
   styles: string[];
   terrains: string[];         // by code, 0 to lastTerrainCode
   lastTerrainCode: number;
@@ -106,7 +107,9 @@ interface Limits {
 interface PageGame {
   open(fileName: string, bytes: Uint8Array): Answer<Opened>;
   summary(map: number): Answer<Text>;
-  draw(map: number, scale: number, style: string, outlineStale: boolean): Answer<Picture>;
+  /** gridStep 0 draws no grid; marks marks special resources and a map-only file's start positions. */
+  draw(map: number, scale: number, style: string, outlineStale: boolean, gridStep: number,
+       marks: boolean): Answer<Picture>;
   tileAt(map: number, scale: number, px: number, py: number): Answer<TilePosition>;
   tilesAlong(map: number, scale: number, px0: number, py0: number, px1: number, py1: number): Answer<TilesAnswer>;
   tile(map: number, x: number, y: number): Answer<Text>;

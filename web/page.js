@@ -18,6 +18,8 @@ const page = {
   /** @type {HTMLSelectElement} */ style: byId("style"),
   /** @type {HTMLInputElement} */ scale: byId("scale"),
   /** @type {HTMLInputElement} */ outlineStale: byId("outline-stale"),
+  /** @type {HTMLInputElement} */ gridStep: byId("grid-step"),
+  /** @type {HTMLInputElement} */ marks: byId("marks"),
   /** @type {HTMLElement} */ frame: byId("picture-frame"),
   /** @type {HTMLElement} */ stage: byId("picture-stage"),
   /** @type {HTMLCanvasElement} */ picture: byId("picture"),
@@ -150,7 +152,11 @@ function listMaps(list) {
 function drawPicture() {
   const scale = chosenScale();
   page.scale.value = String(scale);
-  const drawn = game.draw(chosenMap(), scale, page.style.value, page.outlineStale.checked);
+  const step = Math.round(Number(page.gridStep.value));
+  const gridStep = Number.isFinite(step) ? Math.min(limits.maxGridStep, Math.max(0, step)) : 0;
+  page.gridStep.value = String(gridStep);
+  const drawn = game.draw(chosenMap(), scale, page.style.value, page.outlineStale.checked, gridStep,
+                          page.marks.checked);
   if (!succeeded(drawn))
     return;
   for (const canvas of [page.picture, page.overlay]) {
@@ -526,6 +532,7 @@ function connectTools(library) {
   page.scale.max = String(limits.maxScale);
   page.fertilityValue.min = String(limits.minFertility);
   page.fertilityValue.max = String(limits.maxFertility);
+  page.gridStep.max = String(limits.maxGridStep);
   page.style.replaceChildren();
   fillChoices(page.style, limits.styles, "by name");
   page.style.value = limits.styles[0];
@@ -691,7 +698,7 @@ function connectInput() {
     page.fileInput.value = "";  // the same file can be chosen again
   });
   page.mapList.addEventListener("change", showMap);
-  for (const control of [page.outlineStale, page.style, page.scale])
+  for (const control of [page.outlineStale, page.style, page.scale, page.gridStep, page.marks])
     control.addEventListener("change", () => { if (haveMap()) drawPicture(); });
   document.addEventListener("keydown", onKey);
   page.frame.addEventListener("wheel", (event) => {

@@ -139,7 +139,7 @@ class BrowserTest(unittest.TestCase):
         WebDriverWait(self.driver, WAIT_SECONDS).until(
             lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-shown") == name + ":0")
 
-    def choose(self, map_index=0, style="fertility", scale=4, stale=False):
+    def choose(self, map_index=0, style="fertility", scale=4, stale=False, grid=0, marks=False):
         select_map = Select(self.element("map-list"))
         if select_map.first_selected_option.get_attribute("value") != str(map_index):
             self.driver.execute_script(
@@ -149,25 +149,32 @@ class BrowserTest(unittest.TestCase):
             "const style = document.getElementById('style'); style.value = arguments[0];"
             "const scale = document.getElementById('scale'); scale.value = arguments[1];"
             "const stale = document.getElementById('outline-stale'); stale.checked = arguments[2];"
-            "scale.dispatchEvent(new Event('change'));", style, str(scale), stale)
+            "document.getElementById('grid-step').value = arguments[3];"
+            "document.getElementById('marks').checked = arguments[4];"
+            "scale.dispatchEvent(new Event('change'));", style, str(scale), stale, str(grid), marks)
 
     def canvas(self):
         width, height, encoded = self.driver.execute_script(CANVAS_RGB)
         return width, height, base64.b64decode(encoded)
 
-    def expected_picture(self, name, map_index, style, scale, stale):
+    def expected_picture(self, name, map_index, style, scale, stale, grid=0, marks=False):
         png = os.path.join(self.work, "expected.png")
         arguments = ["show", name, "--map", str(map_index), "--png", png, "--style", style, "--scale", str(scale)]
         if stale:
             arguments.append("--stale")
+        if grid:
+            arguments += ["--grid", str(grid)]
+        if marks:
+            arguments.append("--marks")
         run_civ2fert(*arguments, cwd=ARGS.examples)
         with open(png, "rb") as file:
             return decode_png(file.read())
 
-    def assert_same_picture(self, name, map_index, style, scale, stale):
-        expected = self.expected_picture(name, map_index, style, scale, stale)
+    def assert_same_picture(self, name, map_index, style, scale, stale, grid=0, marks=False):
+        expected = self.expected_picture(name, map_index, style, scale, stale, grid, marks)
         drawn = self.canvas()
-        label = "%s map %d %s scale %d%s" % (name, map_index, style, scale, " stale" if stale else "")
+        label = "%s map %d %s scale %d%s grid %d%s" % (name, map_index, style, scale, " stale" if stale else "",
+                                                      grid, " marks" if marks else "")
         self.assertEqual(drawn[:2], expected[:2], label + ": size")
         if drawn[2] != expected[2]:
             first = next(i for i in range(len(drawn[2])) if drawn[2][i] != expected[2][i]) // 3
@@ -194,10 +201,12 @@ class PageTest(BrowserTest):
 
     def test_styles_scales_and_stale_outlines_match(self):
         self.open_file(os.path.join(ARGS.examples, "world-city.mp"))
-        for style, scale, stale in (("terrain", 1, False), ("fertility", 7, True), ("terrain", 3, True)):
-            with self.subTest(style=style, scale=scale, stale=stale):
-                self.choose(style=style, scale=scale, stale=stale)
-                self.assert_same_picture("world-city.mp", 0, style, scale, stale)
+        for style, scale, stale, grid, marks in (("terrain", 1, False, 0, False), ("fertility", 7, True, 0, False),
+                                                 ("terrain", 3, True, 0, False), ("terrain", 6, False, 5, True),
+                                                 ("fertility", 4, False, 10, False)):
+            with self.subTest(style=style, scale=scale, stale=stale, grid=grid, marks=marks):
+                self.choose(style=style, scale=scale, stale=stale, grid=grid, marks=marks)
+                self.assert_same_picture("world-city.mp", 0, style, scale, stale, grid, marks)
 
     def test_tile_panel_and_analysis_hold_what_civ2fert_prints(self):
         self.open_file(os.path.join(ARGS.examples, "world-city.mp"))
