@@ -36,6 +36,7 @@ const page = {
   /** @type {HTMLSelectElement} */ paintResource: byId("paint-resource"),
   /** @type {HTMLInputElement} */ keepFertility: byId("keep-fertility"),
   /** @type {HTMLButtonElement} */ brush: byId("tool-brush"),
+  /** @type {HTMLSelectElement} */ brushSize: byId("brush-size"),
   /** @type {HTMLButtonElement} */ rectangle: byId("tool-rectangle"),
   /** @type {HTMLButtonElement} */ line: byId("tool-line"),
   /** @type {HTMLButtonElement} */ fill: byId("tool-fill"),
@@ -403,12 +404,31 @@ function chooseTool(name) {
   page.picture.className = tool;
 }
 
-/** @param {number[]} flat */
+/**
+ * Adds the tiles of flat (x, y pairs) to the stroke, each with the tiles
+ * around it that the brush's size covers: those within (size - 1) / 2 steps
+ * of it, a step being to any of the eight neighbours; round the seam of a
+ * round map, and none off the map.
+ * @param {number[]} flat
+ */
 function strokeAdd(flat) {
+  const map = maps[chosenMap()];
+  const reach = (Number(page.brushSize.value) - 1) / 2;
   for (let i = 0; i < flat.length; i += 2) {
-    const key = flat[i] + "," + flat[i + 1];
-    if (!stroke.tiles.has(key))
-      stroke.tiles.set(key, [flat[i], flat[i + 1]]);
+    for (let dy = -2 * reach; dy <= 2 * reach; ++dy) {
+      const across = 2 * reach - Math.abs(dy);  // steps: (|dx| + |dy|) / 2 <= reach
+      for (let dx = -across; dx <= across; dx += 2) {
+        let x = flat[i] + dx;
+        const y = flat[i + 1] + dy;
+        if (!map.flat)
+          x = (x % map.width + map.width) % map.width;
+        if (x < 0 || x >= map.width || y < 0 || y >= map.height)
+          continue;
+        const key = x + "," + y;
+        if (!stroke.tiles.has(key))
+          stroke.tiles.set(key, [x, y]);
+      }
+    }
   }
 }
 

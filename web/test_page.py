@@ -410,6 +410,15 @@ class EditTest(EditTools):
         self.drag("tool-brush", [(0, 10), (8, 10), (16, 10), (24, 10), (32, 10), (38, 10)])
         self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "13", "--area", "0,10,38,10")))
 
+    def test_a_wide_brush_covers_the_tiles_around_across_the_seam(self):
+        self.set_inputs(value=4)
+        self.driver.execute_script("document.getElementById('brush-size').value = '3';")
+        self.drag("tool-brush", [(0, 10)])
+        self.driver.execute_script("document.getElementById('brush-size').value = '1';")
+        around = [(0, 10), (2, 10), (38, 10), (1, 9), (39, 9), (1, 11), (39, 11), (0, 8), (0, 12)]
+        tiles = [argument for x, y in around for argument in ("--tile", "%d,%d" % (x, y))]
+        self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "4", *tiles)))
+
     def test_a_rectangle_with_shift_crosses_the_seam_as_civ2fert_area(self):
         self.set_inputs(value=2)
         # The drag shows its rectangle before the button is released.
