@@ -88,8 +88,12 @@ std::vector<std::size_t> drainInwards(TerrainGrid& terrain, const std::vector<st
     std::vector<std::size_t> order;
     order.reserve(reached.size());
     while (!frontier.empty()) {
-        const auto [level, arrival, index] = frontier.top();
+        // Copied out of the structured binding: C++17 lambdas (clang's, in the
+        // WebAssembly build) cannot capture a binding.
+        const auto [topLevel, arrival, topIndex] = frontier.top();
         (void)arrival;
+        const auto level = topLevel;
+        const auto index = topIndex;
         frontier.pop();
         order.push_back(index);
         terrain.drainageHeight[index] = level;

@@ -10,7 +10,12 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "CommandLine.h"
+#include "Paint.h"
+#include "ShowCommand.h"
 #include "TileNames.h"
 #include "WebGame.h"
 #include "civ2rules.h"
@@ -46,41 +51,167 @@ val textAnswer(const std::string& text)
     return answer;
 }
 
+// The picture styles by the names the page and civ2maps show --style use.
+const std::pair<const char*, PictureStyle> STYLES[] = {
+    {"fertility", PictureStyle::FERTILITY},
+    {"terrain", PictureStyle::TERRAIN},
+};
+
 PictureStyle styleNamed(const std::string& name)
 {
-    if (name == "fertility")
-        return PictureStyle::FERTILITY;
-    if (name == "terrain")
-        return PictureStyle::TERRAIN;
+    for (const auto& style : STYLES)
+        if (name == style.first)
+            return style.second;
     throw std::runtime_error("unknown style " + name + " (fertility or terrain)");
 }
 
-// The tiles an edit works on, named by how with its numbers (see
-// PageGame::edit).
-TileSelection selectionOf(const std::string& how, const std::vector<int>& numbers)
+// The whole number in field name of object, which must be there.
+int wholeNumber(const val& object, const char* name)
+{
+    const val field = object[name];
+    if (field.typeOf().as<std::string>() != "number" || !val::global("Number").call<bool>("isInteger", field))
+        throw std::runtime_error(std::string("the edit's ") + name + " must be a whole number");
+    return field.as<int>();
+}
+
+// The whole numbers of array field name of object, count of them (any
+// even count when count is 0).
+std::vector<int> wholeNumbers(const val& object, const char* name, std::size_t count)
+{
+    const val field = object[name];
+    if (!val::global("Array").call<bool>("isArray", field))
+        throw std::runtime_error(std::string("the edit's ") + name + " must be a list of whole numbers");
+    val numbers = val::object();
+    std::vector<int> found;
+    const int length = field["length"].as<int>();
+    for (int i = 0; i < length; ++i) {
+        numbers.set("n", field[i]);
+        found.push_back(wholeNumber(numbers, "n"));
+    }
+    if (count != 0 ? found.size() != count : found.size() % 2 != 0)
+        throw std::runtime_error(std::string("the edit's ") + name + " has " + std::to_string(found.size()) +
+                                 " numbers");
+    return found;
+}
+
+bool given(const val& object, const char* name)
+{
+    return !object[name].isUndefined() && !object[name].isNull();
+}
+
+// The tiles an edit request chooses (see PageGame::edit): each field given
+// narrows the others, as civ2maps's WHERE options do.
+TileSelection selectionOf(const val& request)
 {
     TileSelection selection;
-    if (how == "tiles" && numbers.size() % 2 == 0) {
+    if (given(request, "tiles")) {
+        const std::vector<int> numbers = wholeNumbers(request, "tiles", 0);
         for (std::size_t i = 0; i < numbers.size(); i += 2)
             selection.tiles.push_back(TileSpot{numbers[i], numbers[i + 1]});
-    } else if (how == "area" && numbers.size() == 4) {
-        selection.areas.push_back(TileArea{numbers[0], numbers[1], numbers[2], numbers[3]});
-    } else if (how == "terrain" && numbers.size() == 1) {
-        selection.terrains.push_back(numbers[0]);
-    } else if (how != "map" || !numbers.empty()) {
-        throw std::runtime_error("cannot choose tiles by " + how + " with " + std::to_string(numbers.size()) +
-                                 " numbers");
+        if (selection.tiles.empty())
+            throw std::runtime_error("the edit's tiles are empty");
+    }
+    if (given(request, "area")) {
+        const std::vector<int> n = wholeNumbers(request, "area", 4);
+        selection.areas.push_back(TileArea{n[0], n[1], n[2], n[3]});
+    }
+    if (given(request, "terrain"))
+        selection.terrains.push_back(wholeNumber(request, "terrain"));
+    if (given(request, "line")) {
+        const std::vector<int> n = wholeNumbers(request, "line", 4);
+        selection.lines.push_back(TileLine{TileSpot{n[0], n[1]}, TileSpot{n[2], n[3]}});
+    }
+    if (given(request, "fill")) {
+        const std::vector<int> n = wholeNumbers(request, "fill", 2);
+        selection.fills.push_back(TileSpot{n[0], n[1]});
     }
     return selection;
+}
+
+// The improvements named in list field name of paint, as bits.
+unsigned char improvementsOf(const val& paint, const char* name)
+{
+    unsigned char bits = 0;
+    if (!given(paint, name))
+        return bits;
+    const std::vector<std::string> names = emscripten::vecFromJSArray<std::string>(paint[name]);
+    for (const std::string& improvement : names) {
+        const unsigned char bit = improvementMask(improvement);
+        if ((bit & PAINTED_IMPROVEMENTS) == 0)
+            throw std::runtime_error("unknown improvement '" + improvement + "'");
+        bits |= bit;
+    }
+    return bits;
+}
+
+PaintChange paintChangeOf(const val& request)
+{
+    if (!given(request, "paint"))
+        throw std::runtime_error("a paint needs its paint field");
+    const val paint = request["paint"];
+    PaintChange change;
+    if (given(paint, "terrain"))
+        change.terrain = wholeNumber(paint, "terrain");
+    if (given(paint, "river"))
+        change.river = paint["river"].as<bool>();
+    if (given(paint, "resourceHidden"))
+        change.resourceHidden = paint["resourceHidden"].as<bool>();
+    change.add = improvementsOf(paint, "add");
+    change.remove = improvementsOf(paint, "remove");
+    change.keepFertility = given(paint, "keepFertility") && paint["keepFertility"].as<bool>();
+    change.keepBodies = given(paint, "keepBodies") && paint["keepBodies"].as<bool>();
+    return change;
+}
+
+val namesOf(const std::vector<std::string>& names)
+{
+    val list = val::array();
+    for (const std::string& name : names)
+        list.call<void>("push", name);
+    return list;
+}
+
+// The page's limits and names, from the code that enforces them.
+val limits()
+{
+    val answer = val::object();
+    answer.set("minScale", MIN_SCALE);
+    answer.set("maxScale", MAX_SCALE);
+    answer.set("minFertility", 0);
+    answer.set("maxFertility", Civ2Map::MAX_FERTILITY);
+    answer.set("maxGridStep", MAX_GRID_STEP);
+    std::vector<std::string> styles;
+    for (const auto& style : STYLES)
+        styles.push_back(style.first);
+    answer.set("styles", namesOf(styles));
+    std::vector<std::string> terrains;
+    for (int code = 0; code < Civ2TerrainRules::NUM_TERRAIN_TYPES; ++code)
+        terrains.push_back(terrainName(code));
+    answer.set("terrains", namesOf(terrains));
+    answer.set("lastTerrainCode", LAST_TERRAIN_CODE);
+    answer.set("lastTotTerrainCode", LAST_TOT_TERRAIN_CODE);
+    std::vector<std::string> improvements;
+    for (unsigned bit = 1; bit < 256; bit <<= 1)
+        if ((bit & PAINTED_IMPROVEMENTS) != 0)
+            improvements.push_back(improvementNames(static_cast<unsigned char>(bit)));
+    answer.set("improvements", namesOf(improvements));
+    return answer;
 }
 
 // The terrains' names, by code, for the page's terrain tool.
 val terrainNames()
 {
-    val names = val::array();
-    for (int code = 0; code < Civ2TerrainRules::NUM_TERRAIN_TYPES; ++code)
-        names.call<void>("push", terrainName(code));
-    return names;
+    return limits()["terrains"];
+}
+
+val tileList(const std::vector<TileSpot>& tiles)
+{
+    val list = val::array();
+    for (const TileSpot& tile : tiles) {
+        list.call<void>("push", tile.x);
+        list.call<void>("push", tile.y);
+    }
+    return list;
 }
 
 val editAnswer(const WebEditResult& result)
@@ -88,6 +219,7 @@ val editAnswer(const WebEditResult& result)
     val answer = val::object();
     answer.set("chosen", static_cast<double>(result.chosen));
     answer.set("changed", static_cast<double>(result.changed));
+    answer.set("tiles", tileList(result.touched));
     return answer;
 }
 
@@ -116,10 +248,11 @@ public:
     }
 
     // { width, height, pixels: Uint8ClampedArray of RGBA }, ready for ImageData.
-    val draw(int mapIndex, int scale, const std::string& style, bool outlineStale) const
+    // gridStep and marks as civ2maps show --grid and --marks.
+    val draw(int mapIndex, int scale, const std::string& style, bool outlineStale, int gridStep, bool marks) const
     {
         return guarded([&] {
-            const WebPicture picture = game.draw(mapIndex, scale, styleNamed(style), outlineStale);
+            const WebPicture picture = game.draw(mapIndex, scale, styleNamed(style), outlineStale, gridStep, marks);
             val answer = val::object();
             answer.set("width", static_cast<double>(picture.width));
             answer.set("height", static_cast<double>(picture.height));
@@ -155,24 +288,46 @@ public:
         return guarded([&] { return textAnswer(game.analysis(mapIndex)); });
     }
 
-    // { chosen, changed } for an edit of map mapIndex: "set" stores
-    // fertility value, "refresh" rates by the game's rule (value unused), on
-    // the tiles chosen by how: "tiles" lists them flat in numbers as
-    // [x0, y0, x1, y1, ...] (a brush stroke, one edit), "area" is the
-    // rectangle [x0, y0, x1, y1] as civ2fert set --area chooses it (x0 > x1
-    // crosses a round map's seam), "terrain" is [code] (0 to 10), "map" is
-    // every tile (refresh only).
-    val edit(const std::string& action, int mapIndex, int value, const std::string& how, const val& numbers)
+    // The tiles under a stroke of the picture from one pixel to another,
+    // flat as [x0, y0, x1, y1, ...] in the order met (WebGame::tilesAlong).
+    val tilesAlong(int mapIndex, int scale, double px0, double py0, double px1, double py1) const
     {
         return guarded([&] {
-            const TileSelection selection = selectionOf(how, emscripten::vecFromJSArray<int>(numbers));
+            val answer = val::object();
+            answer.set("tiles", tileList(game.tilesAlong(mapIndex, scale, static_cast<long>(px0),
+                                                         static_cast<long>(py0), static_cast<long>(px1),
+                                                         static_cast<long>(py1))));
+            return answer;
+        });
+    }
+
+    // { chosen, changed, tiles } for one edit described by request (an
+    // EditRequest of civ2maps.d.ts): its action, "set" (store value),
+    // "refresh" (the game's rule; no tiles chosen means the whole map) or
+    // "paint" (request.paint's change); its map; and the tiles, chosen as
+    // civ2maps's WHERE options choose them: tiles flat as [x0, y0, ...],
+    // area [x0, y0, x1, y1] (x0 > x1 crosses a round map's seam), terrain a
+    // code, line [x0, y0, x1, y1], fill [x, y]; fields given narrow each
+    // other. tiles in the answer are those whose record changed.
+    val edit(const val& request)
+    {
+        return guarded([&] {
+            if (request.typeOf().as<std::string>() != "object" || request.isNull())
+                throw std::runtime_error("an edit is an object");
+            const std::string action = given(request, "action") ? request["action"].as<std::string>() : "";
+            const int mapIndex = wholeNumber(request, "map");
+            const TileSelection selection = selectionOf(request);
             if (action == "refresh")
                 return editAnswer(game.refresh(mapIndex, selection));
-            if (action != "set")
-                throw std::runtime_error("unknown edit " + action + " (set or refresh)");
+            if (action != "set" && action != "paint")
+                throw std::runtime_error("unknown edit " + action + " (set, refresh or paint)");
             if (selection.empty())
-                throw std::runtime_error("set needs the tiles to store the value on");
-            return editAnswer(game.set(mapIndex, value, selection));
+                throw std::runtime_error(action + " needs the tiles to change");
+            if (action == "paint")
+                return editAnswer(game.paint(mapIndex, paintChangeOf(request), selection));
+            if (!given(request, "value"))
+                throw std::runtime_error("set needs a fertility value");
+            return editAnswer(game.set(mapIndex, wholeNumber(request, "value"), selection));
         });
     }
 
@@ -220,6 +375,7 @@ private:
             item.set("index", entry.index);
             item.set("width", entry.width);
             item.set("height", entry.height);
+            item.set("flat", entry.flat);
             list.call<void>("push", item);
         }
         return list;
@@ -238,6 +394,7 @@ EMSCRIPTEN_BINDINGS(civ2maps_page)
         .function("summary", &PageGame::summary)
         .function("draw", &PageGame::draw)
         .function("tileAt", &PageGame::tileAt)
+        .function("tilesAlong", &PageGame::tilesAlong)
         .function("tile", &PageGame::tile)
         .function("analysis", &PageGame::analysis)
         .function("edit", &PageGame::edit)
@@ -247,4 +404,5 @@ EMSCRIPTEN_BINDINGS(civ2maps_page)
         .function("saved", &PageGame::saved)
         .class_function("version", &PageGame::version);
     emscripten::function("terrainNames", &terrainNames);
+    emscripten::function("limits", &limits);
 }

@@ -1,5 +1,9 @@
 #include "WebGame.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -8,6 +12,7 @@
 #include "CommandLine.h"
 #include "FertilitySummary.h"
 #include "LoadGame.h"
+#include "ShowCommand.h"
 #include "TileCommand.h"
 #include "civ2wholemap.h"
 
@@ -45,7 +50,7 @@ private:
 
 // The fertility values a tile stores: a nibble, as civ2fert set takes them.
 const int MIN_FERTILITY = 0;
-const int MAX_FERTILITY = 15;
+const int MAX_FERTILITY = Civ2Map::MAX_FERTILITY;
 
 } // namespace
 
@@ -57,8 +62,7 @@ void WebGame::open(const std::string& requestedName, const std::string& bytes)
     loadGameFrom(*loaded, in, name);
     game = std::move(loaded);
     fileName = name;
-    done.clear();
-    undone.clear();
+    history.clear();
 }
 
 Civ2SavedGame& WebGame::openGame() const
@@ -92,6 +96,7 @@ std::vector<WebMapEntry> WebGame::maps() const
         entry.index = index;
         entry.width = map.getWidth();
         entry.height = map.getHeight();
+        entry.flat = map.isFlat();
         entries.push_back(entry);
     }
     return entries;
@@ -105,9 +110,13 @@ std::string WebGame::summary(int mapIndex) const
     return text.str();
 }
 
-WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outlineStale) const
+WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outlineStale, int gridStep,
+                         bool marks) const
 {
     checkScale(scale);
+    if (gridStep < 0 || gridStep > MAX_GRID_STEP)
+        throw std::runtime_error("grid step " + std::to_string(gridStep) + " is not between 0 and " +
+                                 std::to_string(MAX_GRID_STEP));
     const Civ2Map& map = mapOf(mapIndex);
     std::unique_ptr<StaleTiles> stale;
     std::function<bool(int, int)> outlined;
@@ -119,6 +128,13 @@ WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outli
     options.scale = scale;
     options.style = style;
     options.outlineMeaning = outlineStale ? OutlineMeaning::STALE : OutlineMeaning::DIFFERS;
+    options.gridStep = gridStep;
+    options.marks = marks;
+    if (marks && game->isMapOnly()) {
+        const Civ2SavedGame::StartPositions& starts = game->getCivStart();
+        for (std::size_t i = 0; i < std::size(starts.x); ++i)
+            options.startPositions.push_back({starts.x[i], starts.y[i]});
+    }
     const FertilityPicture picture(map, options, outlined);
 
     WebPicture drawn;
@@ -157,6 +173,25 @@ WebTilePosition WebGame::tileAt(int mapIndex, int scale, long px, long py) const
     return position;
 }
 
+std::vector<TileSpot> WebGame::tilesAlong(int mapIndex, int scale, long px0, long py0, long px1, long py1) const
+{
+    checkScale(scale);
+    mapOf(mapIndex);
+    // One step a pixel along the longer axis meets every pixel column or row
+    // the stroke crosses, so no tile it passes over is missed.
+    const long steps = std::max(std::labs(px1 - px0), std::labs(py1 - py0));
+    std::vector<TileSpot> tiles;
+    std::set<std::pair<int, int>> seen;
+    for (long step = 0; step <= steps; ++step) {
+        const long px = steps == 0 ? px0 : px0 + (px1 - px0) * step / steps;
+        const long py = steps == 0 ? py0 : py0 + (py1 - py0) * step / steps;
+        const WebTilePosition position = tileAt(mapIndex, scale, px, py);
+        if (position.onMap && seen.insert({position.x, position.y}).second)
+            tiles.push_back(TileSpot{position.x, position.y});
+    }
+    return tiles;
+}
+
 std::string WebGame::tile(int mapIndex, int x, int y) const
 {
     Civ2SavedGame& opened = openGame();
@@ -178,72 +213,70 @@ WebEditResult WebGame::set(int mapIndex, int value, const TileSelection& selecti
         throw std::runtime_error("fertility " + std::to_string(value) + " is not between " +
                                  std::to_string(MIN_FERTILITY) + " and " + std::to_string(MAX_FERTILITY));
     const std::vector<TileSpot> tiles = chooseTiles(map, selection);
-
-    std::vector<TileChange> changes;
-    for (const TileSpot& tile : tiles) {
-        const int before = map.getFertility(tile.x, tile.y);
-        if (before != value)
-            changes.push_back(TileChange{tile.x, tile.y, before, value});
-    }
-    for (const TileChange& change : changes)
-        map.setFertility(change.x, change.y, static_cast<unsigned char>(change.after));
-
-    WebEditResult result;
-    result.chosen = static_cast<long>(tiles.size());
-    result.changed = static_cast<long>(changes.size());
-    record(mapIndex, std::move(changes));
-    return result;
+    long changed = 0;
+    TileEdit edit = recordEdit(map, mapIndex, [&](Civ2Map& edited) {
+        for (const TileSpot& tile : tiles) {
+            if (edited.getFertility(tile.x, tile.y) != value) {
+                edited.setFertility(tile.x, tile.y, static_cast<unsigned char>(value));
+                ++changed;
+            }
+        }
+    });
+    return record(std::move(edit), static_cast<long>(tiles.size()), changed);
 }
 
 WebEditResult WebGame::refresh(int mapIndex, const TileSelection& selection)
 {
     Civ2Map& map = mapOf(mapIndex);
-    MapRefresh refreshed;
-    WebEditResult result;
-    if (selection.empty()) {
-        refreshed = refreshMap(map, mapIndex, FertilityModel::GAME);
-        result.chosen = refreshed.tiles;
-    } else {
-        const std::vector<TileSpot> chosenTiles = chooseTiles(map, selection);
-        refreshed = refreshMap(map, mapIndex, FertilityModel::GAME, tilesChosenOn(map, chosenTiles));
-        result.chosen = static_cast<long>(chosenTiles.size());
-    }
-    result.changed = refreshed.changed;
-    record(mapIndex, std::move(refreshed.changes));
-    return result;
+    long chosen = 0;
+    long changed = 0;
+    TileEdit edit = recordEdit(map, mapIndex, [&](Civ2Map& edited) {
+        MapRefresh refreshed;
+        if (selection.empty()) {
+            refreshed = refreshMap(edited, mapIndex, FertilityModel::GAME);
+            chosen = refreshed.tiles;
+        } else {
+            const std::vector<TileSpot> chosenTiles = chooseTiles(edited, selection);
+            refreshed = refreshMap(edited, mapIndex, FertilityModel::GAME, tilesChosenOn(edited, chosenTiles));
+            chosen = static_cast<long>(chosenTiles.size());
+        }
+        changed = refreshed.changed;
+    });
+    return record(std::move(edit), chosen, changed);
 }
 
-void WebGame::record(int mapIndex, std::vector<TileChange> changes)
+WebEditResult WebGame::paint(int mapIndex, const PaintChange& change, const TileSelection& selection)
 {
-    if (changes.empty())
-        return; // nothing to take back, and what was undone can still be redone
-    undone.clear();
-    if (done.size() == MAX_UNDO_EDITS)
-        done.erase(done.begin());
-    done.push_back(Edit{mapIndex, std::move(changes)});
+    Civ2Map& map = mapOf(mapIndex);
+    if (!change.changesTiles())
+        throw std::runtime_error("a paint needs a terrain, a river, a resource or improvements to put");
+    if (change.terrain && !canPaintTerrain(*game, *change.terrain))
+        throw std::runtime_error("terrain code " + std::to_string(*change.terrain) + " is used only by ToT games; " +
+                                 fileName + " is " + game->getVersionString());
+    const std::vector<TileSpot> tiles = chooseTiles(map, selection);
+    PaintResult painted = ::paint(*game, mapIndex, tiles, change);
+    return record(std::move(painted.edit), painted.chosen, painted.painted);
+}
+
+WebEditResult WebGame::record(TileEdit edit, long chosen, long changed)
+{
+    WebEditResult result;
+    result.chosen = chosen;
+    result.changed = changed;
+    for (const RecordChange& change : edit.changes())
+        result.touched.push_back(TileSpot{change.x, change.y});
+    history.record(std::move(edit));
+    return result;
 }
 
 int WebGame::undo()
 {
-    return moveLastEdit(done, undone, false);
+    return game ? history.undo(*game) : -1;
 }
 
 int WebGame::redo()
 {
-    return moveLastEdit(undone, done, true);
-}
-
-int WebGame::moveLastEdit(std::vector<Edit>& from, std::vector<Edit>& to, bool forward)
-{
-    if (from.empty())
-        return -1;
-    Edit edit = std::move(from.back());
-    from.pop_back();
-    Civ2Map& map = mapOf(edit.mapIndex);
-    for (const TileChange& change : edit.changes)
-        map.setFertility(change.x, change.y, static_cast<unsigned char>(forward ? change.after : change.before));
-    to.push_back(std::move(edit));
-    return to.back().mapIndex;
+    return game ? history.redo(*game) : -1;
 }
 
 std::string WebGame::saved() const

@@ -14,6 +14,8 @@
 
 #include "FertilityPicture.h"
 #include "FertilityRefresh.h"
+#include "Paint.h"
+#include "TileEdits.h"
 #include "TileSelection.h"
 #include "civ2sav.h"
 
@@ -22,6 +24,7 @@ struct WebMapEntry {
     int index = 0;
     int width = 0;   // in columns, two a tile
     int height = 0;  // in rows
+    bool flat = false; // a flat map has no seam to cross
 };
 
 // A map's picture as the page puts it on its canvas: 4 bytes a pixel (red,
@@ -40,11 +43,13 @@ struct WebTilePosition {
     int y = 0;
 };
 
-// What one edit did: the tiles it chose and how many of them now store
-// another value.
+// What one edit did: the tiles it chose, how many of them it changed, and
+// every tile whose record it changed (the chosen ones and any it re-rated),
+// row by row, for the page to outline.
 struct WebEditResult {
     long chosen = 0;
     long changed = 0;
+    std::vector<TileSpot> touched;
 };
 
 class WebGame {
@@ -54,7 +59,7 @@ public:
     static const long MAX_PAGE_PIXELS = 64L * 1024 * 1024;
     // Undo reaches back this many edits; older ones are forgotten, so that
     // the history stays within a bounded multiple of the file's map area.
-    static const std::size_t MAX_UNDO_EDITS = 50;
+    static const std::size_t MAX_UNDO_EDITS = EditHistory::DEFAULT_LIMIT;
 
     // Opens the game held in bytes as civ2fert opens the file named
     // fileName (version 51 included; a name ending in .mp reads a map-only
@@ -79,16 +84,27 @@ public:
     std::string summary(int mapIndex) const;
 
     // The picture civ2fert show --png --scale scale --style style [--stale]
-    // draws of map mapIndex. Throws std::runtime_error: no game open, the
-    // map not in the file, a scale outside civ2fert's range, a picture over
+    // [--grid gridStep] [--marks] draws of map mapIndex. Throws
+    // std::runtime_error: no game open, the map not in the file, a scale or
+    // grid step outside civ2fert's range, a picture over
     // MAX_PAGE_PIXELS, or the library's (stale tiles of a map without terrain
     // rules). Changes nothing.
-    WebPicture draw(int mapIndex, int scale, PictureStyle style, bool outlineStale) const;
+    // gridStep (0 for none, else 1 to MAX_GRID_STEP) and marks draw as
+    // --grid gridStep and --marks do (a map-only file's start positions
+    // marked too).
+    WebPicture draw(int mapIndex, int scale, PictureStyle style, bool outlineStale, int gridStep = 0,
+                    bool marks = false) const;
 
     // The tile drawn at pixel (px, py) of the picture of map mapIndex at
     // scale, or onMap false where no tile is drawn. Throws as draw does for
     // the game, the map and the scale.
     WebTilePosition tileAt(int mapIndex, int scale, long px, long py) const;
+
+    // The tiles of map mapIndex drawn under the straight stroke from pixel
+    // (px0, py0) to pixel (px1, py1) of its picture at scale, each once, in
+    // the order the stroke meets them: every pixel of the stroke is looked
+    // at, so that a fast mouse skips no tile. Throws as tileAt does.
+    std::vector<TileSpot> tilesAlong(int mapIndex, int scale, long px0, long py0, long px1, long py1) const;
 
     // What civ2fert tile prints about tile (x, y) of map mapIndex, the same
     // text. Throws std::runtime_error with civ2fert tile's messages.
@@ -113,13 +129,21 @@ public:
     // above 3); nothing changes then.
     WebEditResult refresh(int mapIndex, const TileSelection& selection);
 
+    // Paints the tiles of map mapIndex that selection chooses with change
+    // (designer paint, as civ2maps paint does), as one edit. Throws
+    // std::runtime_error: no game open, the map not in the file, a terrain
+    // the game cannot hold, an empty change, chooseTiles's refusal, or
+    // paint's; nothing changes then.
+    WebEditResult paint(int mapIndex, const PaintChange& change, const TileSelection& selection);
+
     // Takes back the latest edit not taken back, or puts back the latest
     // edit taken back since the last new edit. Answers the map the edit
     // changed, or -1 when there is none to undo or redo (nothing changes).
+    // A failure (EditHistory's) changes nothing.
     int undo();
     int redo();
-    bool canUndo() const { return !done.empty(); }
-    bool canRedo() const { return !undone.empty(); }
+    bool canUndo() const { return history.canUndo(); }
+    bool canRedo() const { return history.canRedo(); }
 
     // The bytes civ2fert set or refresh writes for the open game as edited,
     // under its own name (Civ2SavedGame::saveTo). Throws std::runtime_error:
@@ -127,26 +151,16 @@ public:
     std::string saved() const;
 
 private:
-    // One edit: the tiles of one map it changed, with what they stored
-    // before and after.
-    struct Edit {
-        int mapIndex = 0;
-        std::vector<TileChange> changes;
-    };
-
     Civ2SavedGame& openGame() const;
     Civ2Map& mapOf(int mapIndex) const;
     static void checkScale(int scale);
-    void record(int mapIndex, std::vector<TileChange> changes);
-    // Takes the last edit of from, gives its tiles what they stored after it
-    // (forward) or before it, and puts it last in to; its map's index, or -1
-    // when from is empty.
-    int moveLastEdit(std::vector<Edit>& from, std::vector<Edit>& to, bool forward);
+    // Keeps edit in the history and answers what it did: chosen tiles, and
+    // changed of them.
+    WebEditResult record(TileEdit edit, long chosen, long changed);
 
     std::unique_ptr<Civ2SavedGame> game;
     std::string fileName;
-    std::vector<Edit> done;    // oldest first
-    std::vector<Edit> undone;  // the latest taken back last
+    EditHistory history{MAX_UNDO_EDITS};
 };
 
 #endif

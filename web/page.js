@@ -3,50 +3,103 @@
 // shows its texts, turns the designer's strokes into the library's edits and
 // downloads what the library writes. Everything that reads, computes or
 // writes a game runs in the library; this script only draws and handles
-// input.
+// input. Its calls of the library are typed by civ2maps.d.ts.
+// @ts-check
 "use strict";
 
+/** @param {string} id */
+const byId = (id) => /** @type {any} */ (document.getElementById(id));
+
 const page = {
-  fileInput: document.getElementById("file-input"),
-  message: document.getElementById("message"),
-  mapList: document.getElementById("map-list"),
-  style: document.getElementById("style"),
-  scale: document.getElementById("scale"),
-  outlineStale: document.getElementById("outline-stale"),
-  picture: document.getElementById("picture"),
-  tilePanel: document.getElementById("tile-panel"),
-  summary: document.getElementById("summary"),
-  analysis: document.getElementById("analysis"),
-  editAction: document.getElementById("edit-action"),
-  fertilityValue: document.getElementById("fertility-value"),
-  brush: document.getElementById("tool-brush"),
-  rectangle: document.getElementById("tool-rectangle"),
-  terrainChoice: document.getElementById("terrain-choice"),
-  terrain: document.getElementById("tool-terrain"),
-  refresh: document.getElementById("refresh"),
-  undo: document.getElementById("undo"),
-  redo: document.getElementById("redo"),
-  download: document.getElementById("download"),
-  editStatus: document.getElementById("edit-status"),
-  version: document.getElementById("version"),
+  /** @type {HTMLInputElement} */ fileInput: byId("file-input"),
+  /** @type {HTMLElement} */ fileTitle: byId("file-title"),
+  /** @type {HTMLElement} */ message: byId("message"),
+  /** @type {HTMLSelectElement} */ mapList: byId("map-list"),
+  /** @type {HTMLSelectElement} */ style: byId("style"),
+  /** @type {HTMLInputElement} */ scale: byId("scale"),
+  /** @type {HTMLInputElement} */ outlineStale: byId("outline-stale"),
+  /** @type {HTMLInputElement} */ gridStep: byId("grid-step"),
+  /** @type {HTMLInputElement} */ marks: byId("marks"),
+  /** @type {HTMLElement} */ frame: byId("picture-frame"),
+  /** @type {HTMLElement} */ stage: byId("picture-stage"),
+  /** @type {HTMLCanvasElement} */ picture: byId("picture"),
+  /** @type {HTMLCanvasElement} */ overlay: byId("overlay"),
+  /** @type {HTMLElement} */ selectionBox: byId("selection-box"),
+  /** @type {HTMLElement} */ selectionBoxAcross: byId("selection-box-across"),
+  /** @type {HTMLElement} */ tilePanel: byId("tile-panel"),
+  /** @type {HTMLElement} */ summary: byId("summary"),
+  /** @type {HTMLElement} */ analysis: byId("analysis"),
+  /** @type {HTMLSelectElement} */ editAction: byId("edit-action"),
+  /** @type {HTMLInputElement} */ fertilityValue: byId("fertility-value"),
+  /** @type {HTMLSelectElement} */ paintTerrain: byId("paint-terrain"),
+  /** @type {HTMLSelectElement} */ paintRiver: byId("paint-river"),
+  /** @type {HTMLSelectElement} */ paintResource: byId("paint-resource"),
+  /** @type {HTMLInputElement} */ keepFertility: byId("keep-fertility"),
+  /** @type {HTMLButtonElement} */ brush: byId("tool-brush"),
+  /** @type {HTMLSelectElement} */ brushSize: byId("brush-size"),
+  /** @type {HTMLButtonElement} */ rectangle: byId("tool-rectangle"),
+  /** @type {HTMLButtonElement} */ line: byId("tool-line"),
+  /** @type {HTMLButtonElement} */ fill: byId("tool-fill"),
+  /** @type {HTMLSelectElement} */ terrainChoice: byId("terrain-choice"),
+  /** @type {HTMLButtonElement} */ terrain: byId("tool-terrain"),
+  /** @type {HTMLButtonElement} */ refresh: byId("refresh"),
+  /** @type {HTMLButtonElement} */ undo: byId("undo"),
+  /** @type {HTMLButtonElement} */ redo: byId("redo"),
+  /** @type {HTMLButtonElement} */ download: byId("download"),
+  /** @type {HTMLButtonElement} */ zoomIn: byId("zoom-in"),
+  /** @type {HTMLButtonElement} */ zoomOut: byId("zoom-out"),
+  /** @type {HTMLButtonElement} */ zoomFit: byId("zoom-fit"),
+  /** @type {HTMLElement} */ editStatus: byId("edit-status"),
+  /** @type {HTMLElement} */ version: byId("version"),
 };
 
-let game = null;        // the library's PageGame
-let drawnScale = 0;     // the scale of the picture on the canvas
-let heldTile = null;    // { x, y } of a clicked tile, kept while hovering elsewhere
-let shownTile = "";     // the tile whose fields the panel shows
-let tool = "";          // "brush", "rectangle" or "" (inspect)
-let stroke = null;      // the drag in progress: { tiles: Map of "x,y" -> [x, y], first, last }
+/** @typedef {{ x: number, y: number }} Tile */
+/**
+ * The drag in progress: the tool, the tiles a brush passed over (by "x,y"),
+ * the first and last tile, the last pixel, and whether the rectangle goes
+ * across the seam.
+ * @typedef {{ tool: string, tiles: Map<string, number[]>, first: Tile | null, last: Tile | null,
+ *             pixel: number[] | null, across: boolean }} Stroke
+ */
 
+/** @type {PageGame} */
+let game;
+/** @type {Limits} */
+let limits;
+/** @type {MapEntry[]} */
+let maps = [];
+let drawnScale = 0;     // the scale of the picture on the canvas
+/** @type {Tile | null} */
+let heldTile = null;    // a clicked tile, kept while hovering elsewhere
+let shownTile = "";     // the tile whose fields the panel shows
+let tool = "";          // "brush", "rectangle", "line", "fill" or "" (inspect)
+/** @type {Stroke | null} */
+let stroke = null;
+/** @type {FlatTiles} */
+let lastEdited = [];    // the tiles the last edit changed, outlined until the next action
+let unsaved = false;    // edits made since the file was opened or downloaded
+
+const TOOLS = ["brush", "rectangle", "line", "fill"];
+const TOOL_KEYS = { b: "brush", r: "rectangle", l: "line", f: "fill" };
+// How the arrows move the held tile: to the next tile of its row or column.
+const ARROW_STEPS = { ArrowLeft: [-2, 0], ArrowRight: [2, 0], ArrowUp: [0, -2], ArrowDown: [0, 2] };
+
+/** @param {string} text */
 function showMessage(text) {
   page.message.textContent = text;
   page.message.hidden = text === "";
 }
 
-// The library answers { error } when it refuses; anything else is a result.
+/**
+ * The library answers { error } when it refuses; anything else is a result.
+ * @template T
+ * @param {Answer<T>} answer
+ * @returns {answer is T}
+ */
 function succeeded(answer) {
-  if (answer.error !== undefined) {
+  if ("error" in answer) {
     showMessage(answer.error);
+    page.editStatus.textContent = "";
     return false;
   }
   return true;
@@ -58,32 +111,123 @@ function chosenMap() {
 
 function chosenScale() {
   const scale = Math.round(Number(page.scale.value));
-  const min = Number(page.scale.min), max = Number(page.scale.max);
-  return Math.min(max, Math.max(min, Number.isFinite(scale) ? scale : 4));
+  return Math.min(limits.maxScale, Math.max(limits.minScale, Number.isFinite(scale) ? scale : 4));
 }
 
-function listMaps(maps) {
+function haveMap() {
+  return page.mapList.options.length > 0;
+}
+
+// The title and the header name the file, the map and whether edits are
+// not yet downloaded.
+function showTitle() {
+  if (!haveMap()) {
+    document.title = "civ2maps";
+    page.fileTitle.textContent = "";
+    return;
+  }
+  const name = (unsaved ? "* " : "") + page.mapList.dataset.file + ", map " + chosenMap();
+  document.title = name + " - civ2maps";
+  page.fileTitle.textContent = name + (unsaved ? " (not downloaded)" : "");
+}
+
+/** @param {boolean} edited */
+function markUnsaved(edited) {
+  unsaved = edited;
+  showTitle();
+}
+
+/** @param {MapEntry[]} list */
+function listMaps(list) {
+  maps = list;
   page.mapList.replaceChildren();
-  for (const map of maps) {
+  for (const map of list) {
     const option = document.createElement("option");
     option.value = String(map.index);
     option.textContent = "Map " + map.index + " (" + map.width + " x " + map.height + ")";
     page.mapList.append(option);
   }
-  page.mapList.disabled = maps.length < 2;
+  page.mapList.disabled = list.length < 2;
 }
 
 function drawPicture() {
   const scale = chosenScale();
-  const drawn = game.draw(chosenMap(), scale, page.style.value, page.outlineStale.checked);
+  page.scale.value = String(scale);
+  const step = Math.round(Number(page.gridStep.value));
+  const gridStep = Number.isFinite(step) ? Math.min(limits.maxGridStep, Math.max(0, step)) : 0;
+  page.gridStep.value = String(gridStep);
+  const drawn = game.draw(chosenMap(), scale, page.style.value, page.outlineStale.checked, gridStep,
+                          page.marks.checked);
   if (!succeeded(drawn))
     return;
-  page.picture.width = drawn.width;
-  page.picture.height = drawn.height;
+  for (const canvas of [page.picture, page.overlay]) {
+    canvas.width = drawn.width;
+    canvas.height = drawn.height;
+  }
   page.picture.getContext("2d").putImageData(new ImageData(drawn.pixels, drawn.width, drawn.height), 0, 0);
   drawnScale = scale;
+  drawOverlay();
 }
 
+// Outlines the tiles of the last edit and marks the held tile on the canvas
+// over the picture, which the picture's own pixels never include.
+function drawOverlay() {
+  const context = page.overlay.getContext("2d");
+  context.clearRect(0, 0, page.overlay.width, page.overlay.height);
+  const scale = drawnScale;
+  if (scale === 0)
+    return;
+  outlineTiles(context, lastEdited, scale);
+  if (heldTile) {
+    context.lineWidth = Math.max(2, Math.floor(scale / 3));
+    context.strokeStyle = "#000";
+    context.strokeRect(heldTile.x * scale, heldTile.y * scale, 2 * scale, scale);
+    context.lineWidth = 1;
+    context.strokeStyle = "#fff";
+    context.strokeRect(heldTile.x * scale + 0.5, heldTile.y * scale + 0.5, 2 * scale - 1, scale - 1);
+  }
+}
+
+/**
+ * Draws the outline of the tiles listed (flat x, y pairs) at scale: the
+ * edges that no other listed tile shares. Tile (x, y) covers columns x and
+ * x + 1 of row y, so each half of its top and bottom edge borders another
+ * tile of the row above or below.
+ * @param {CanvasRenderingContext2D} context
+ * @param {FlatTiles} flat
+ * @param {number} scale
+ */
+function outlineTiles(context, flat, scale) {
+  const listed = new Set();
+  for (let i = 0; i < flat.length; i += 2)
+    listed.add(flat[i] + "," + flat[i + 1]);
+  const has = (/** @type {number} */ x, /** @type {number} */ y) => listed.has(x + "," + y);
+  context.beginPath();
+  for (let i = 0; i < flat.length; i += 2) {
+    const x = flat[i], y = flat[i + 1];
+    const left = x * scale, right = (x + 2) * scale, middle = (x + 1) * scale;
+    const top = y * scale, bottom = (y + 1) * scale;
+    const edges = [
+      [!has(x - 2, y), left, top, left, bottom], [!has(x + 2, y), right, top, right, bottom],
+      [!has(x - 1, y - 1), left, top, middle, top], [!has(x + 1, y - 1), middle, top, right, top],
+      [!has(x - 1, y + 1), left, bottom, middle, bottom], [!has(x + 1, y + 1), middle, bottom, right, bottom],
+    ];
+    for (const [open, x0, y0, x1, y1] of edges) {
+      if (open) {
+        context.moveTo(Number(x0), Number(y0));
+        context.lineTo(Number(x1), Number(y1));
+      }
+    }
+  }
+  context.lineWidth = Math.max(2, Math.floor(scale / 4));
+  context.strokeStyle = "#ff00ff";
+  context.stroke();
+}
+
+/**
+ * @param {HTMLElement} element
+ * @param {Answer<Text>} answer
+ */
 function showText(element, answer) {
   element.textContent = succeeded(answer) ? answer.text : "";
 }
@@ -92,35 +236,64 @@ function showMap() {
   showMessage("");
   heldTile = null;
   shownTile = "";
+  lastEdited = [];
   page.tilePanel.textContent = "";
+  resetStage();
   drawPicture();
   showText(page.summary, game.summary(chosenMap()));
   showText(page.analysis, game.analysis(chosenMap()));
+  showTitle();
   document.body.dataset.shown = page.mapList.dataset.file + ":" + chosenMap();
 }
 
+/**
+ * @param {number} x
+ * @param {number} y
+ */
 function showTile(x, y) {
   const key = chosenMap() + ":" + x + "," + y;
   if (key === shownTile)
     return;
   shownTile = key;
   const answer = game.tile(chosenMap(), x, y);
-  page.tilePanel.textContent = answer.error !== undefined ? answer.error : answer.text;
+  page.tilePanel.textContent = "error" in answer ? answer.error : answer.text;
 }
 
-// The tile under a mouse event, or null off the map.
+/**
+ * The pixel of the picture under a mouse event.
+ * @param {MouseEvent} event
+ */
+function pixelUnder(event) {
+  const bounds = page.picture.getBoundingClientRect();
+  return [Math.floor((event.clientX - bounds.left) * page.picture.width / bounds.width),
+          Math.floor((event.clientY - bounds.top) * page.picture.height / bounds.height)];
+}
+
+/**
+ * The tile under a mouse event, or null off the map.
+ * @param {MouseEvent} event
+ * @returns {Tile | null}
+ */
 function tileUnder(event) {
   if (drawnScale === 0)
     return null;
-  const bounds = page.picture.getBoundingClientRect();
-  const px = Math.floor((event.clientX - bounds.left) * page.picture.width / bounds.width);
-  const py = Math.floor((event.clientY - bounds.top) * page.picture.height / bounds.height);
+  const [px, py] = pixelUnder(event);
   const position = game.tileAt(chosenMap(), drawnScale, px, py);
-  return position.error === undefined && position.onMap ? position : null;
+  return !("error" in position) && position.onMap ? position : null;
 }
 
+/**
+ * Whether opening another file may discard the edits not downloaded.
+ * @param {string} name
+ */
+function mayDiscardEdits(name) {
+  return !unsaved || window.confirm("The edits of " + page.mapList.dataset.file +
+                                    " are not downloaded. Open " + name + " and lose them?");
+}
+
+/** @param {File | undefined} file */
 async function openFile(file) {
-  if (!file)
+  if (!file || !mayDiscardEdits(file.name))
     return;
   let bytes;
   try {
@@ -136,14 +309,12 @@ async function openFile(file) {
   listMaps(opened.maps);
   page.download.disabled = false;
   page.editStatus.textContent = "";
+  unsaved = false;
   showHistory(game.history());
   showMap();
 }
 
-function haveMap() {
-  return page.mapList.options.length > 0;
-}
-
+/** @param {HistoryState} state */
 function showHistory(state) {
   page.undo.disabled = !state.canUndo;
   page.redo.disabled = !state.canRedo;
@@ -162,41 +333,161 @@ function showEdited() {
     showTile(x, y);
   }
   showHistory(game.history());
+  markUnsaved(true);
   document.body.dataset.edits = String(Number(document.body.dataset.edits || 0) + 1);
 }
 
-// Asks the library for one edit of the chosen map: the action chosen, on
-// the tiles named by how and numbers (see PageGame.edit).
-function edit(how, numbers, action = page.editAction.value) {
+/**
+ * The fertility value typed, or null (with a message) when the field holds
+ * no whole number in range: an empty field is not taken for 0.
+ * @returns {number | null}
+ */
+function fertilityValue() {
+  const text = page.fertilityValue.value.trim();
+  const value = Number(text);
+  if (text === "" || !Number.isInteger(value) || value < limits.minFertility || value > limits.maxFertility) {
+    showMessage("Fertility: type a whole number from " + limits.minFertility + " to " + limits.maxFertility + ".");
+    page.editStatus.textContent = "";
+    return null;
+  }
+  return value;
+}
+
+// What the paint tools put, from the paint controls.
+/** @returns {PaintRequest} */
+function paintRequest() {
+  /** @type {PaintRequest} */
+  const paint = {};
+  if (page.paintTerrain.value !== "")
+    paint.terrain = Number(page.paintTerrain.value);
+  if (page.paintRiver.value !== "")
+    paint.river = page.paintRiver.value === "on";
+  if (page.paintResource.value !== "")
+    paint.resourceHidden = page.paintResource.value === "hidden";
+  paint.keepFertility = page.keepFertility.checked;
+  return paint;
+}
+
+/**
+ * Asks the library for one edit of the chosen map: the action chosen, on
+ * the tiles where names (the tile fields of an EditRequest).
+ * @param {Partial<EditRequest>} where
+ * @param {string} action
+ */
+function edit(where, action = page.editAction.value) {
   if (!haveMap())
     return;
   showMessage("");
-  const value = Math.round(Number(page.fertilityValue.value));
-  const result = game.edit(action, chosenMap(), Number.isFinite(value) ? value : -1, how, numbers);
+  /** @type {EditRequest} */
+  const request = { ...where, action: /** @type {EditRequest["action"]} */ (action), map: chosenMap() };
+  if (action === "set") {
+    const value = fertilityValue();
+    if (value === null)
+      return;
+    request.value = value;
+  } else if (action === "paint") {
+    request.paint = paintRequest();
+  }
+  const result = game.edit(request);
   if (!succeeded(result))
     return;
   page.editStatus.textContent = result.changed + " of " + result.chosen + " tiles changed";
+  lastEdited = result.tiles;
   showEdited();
 }
 
+/** @param {string} name */
 function chooseTool(name) {
   tool = tool === name ? "" : name;
-  page.brush.setAttribute("aria-pressed", String(tool === "brush"));
-  page.rectangle.setAttribute("aria-pressed", String(tool === "rectangle"));
+  for (const each of TOOLS)
+    page[each].setAttribute("aria-pressed", String(tool === each));
   page.picture.className = tool;
 }
 
-function strokeAdd(tile) {
-  const key = tile.x + "," + tile.y;
-  if (!stroke.tiles.has(key))
-    stroke.tiles.set(key, [tile.x, tile.y]);
-  stroke.last = tile;
+/**
+ * Adds the tiles of flat (x, y pairs) to the stroke, each with the tiles
+ * around it that the brush's size covers: those within (size - 1) / 2 steps
+ * of it, a step being to any of the eight neighbours; round the seam of a
+ * round map, and none off the map.
+ * @param {number[]} flat
+ */
+function strokeAdd(flat) {
+  const map = maps[chosenMap()];
+  const reach = (Number(page.brushSize.value) - 1) / 2;
+  for (let i = 0; i < flat.length; i += 2) {
+    for (let dy = -2 * reach; dy <= 2 * reach; ++dy) {
+      const across = 2 * reach - Math.abs(dy);  // steps: (|dx| + |dy|) / 2 <= reach
+      for (let dx = -across; dx <= across; dx += 2) {
+        let x = flat[i] + dx;
+        const y = flat[i + 1] + dy;
+        if (!map.flat)
+          x = (x % map.width + map.width) % map.width;
+        if (x < 0 || x >= map.width || y < 0 || y >= map.height)
+          continue;
+        const key = x + "," + y;
+        if (!stroke.tiles.has(key))
+          stroke.tiles.set(key, [x, y]);
+      }
+    }
+  }
 }
 
-// The rectangle between two tiles, as the area x0,y0,x1,y1 from the least
-// corner to the greatest.
-function areaBetween(a, b) {
-  return [Math.min(a.x, b.x), Math.min(a.y, b.y), Math.max(a.x, b.x), Math.max(a.y, b.y)];
+/**
+ * The rectangle between two tiles as an area x0,y0,x1,y1: from the least
+ * corner to the greatest, or, across the seam, from the greater x to the
+ * lesser.
+ * @param {Tile} a
+ * @param {Tile} b
+ * @param {boolean} across
+ * @returns {[number, number, number, number]}
+ */
+function areaBetween(a, b, across) {
+  const left = Math.min(a.x, b.x), right = Math.max(a.x, b.x);
+  return across ? [right, Math.min(a.y, b.y), left, Math.max(a.y, b.y)]
+                : [left, Math.min(a.y, b.y), right, Math.max(a.y, b.y)];
+}
+
+/**
+ * Places box over the columns from column x0 to x1 (both tiles drawn whole)
+ * and rows y0 to y1, or hides it when x0 is null.
+ * @param {HTMLElement} box
+ * @param {number | null} x0
+ * @param {number} [y0]
+ * @param {number} [x1]
+ * @param {number} [y1]
+ */
+function placeBox(box, x0, y0, x1, y1) {
+  if (x0 === null) {
+    box.hidden = true;
+    return;
+  }
+  const bounds = page.picture.getBoundingClientRect();
+  const frame = page.frame.getBoundingClientRect();
+  const zoom = bounds.width / page.picture.width;
+  const unit = drawnScale * zoom;
+  box.style.left = (bounds.left - frame.left + page.frame.scrollLeft + x0 * unit) + "px";
+  box.style.top = (bounds.top - frame.top + page.frame.scrollTop + y0 * unit) + "px";
+  box.style.width = ((x1 - x0) * unit) + "px";
+  box.style.height = ((y1 - y0) * unit) + "px";
+  box.hidden = false;
+}
+
+// Draws the rectangle being dragged, in two parts when it crosses the seam.
+function showSelection() {
+  if (!stroke || stroke.tool !== "rectangle" || !stroke.first || !stroke.last) {
+    placeBox(page.selectionBox, null);
+    placeBox(page.selectionBoxAcross, null);
+    return;
+  }
+  const [x0, y0, x1, y1] = areaBetween(stroke.first, stroke.last, stroke.across);
+  const columns = maps[chosenMap()].width + 1;
+  if (x0 <= x1) {
+    placeBox(page.selectionBox, x0, y0, x1 + 2, y1 + 1);
+    placeBox(page.selectionBoxAcross, null);
+  } else {
+    placeBox(page.selectionBox, x0, y0, columns, y1 + 1);
+    placeBox(page.selectionBoxAcross, 0, y0, x1 + 2, y1 + 1);
+  }
 }
 
 function finishStroke() {
@@ -204,10 +495,15 @@ function finishStroke() {
     return;
   const done = stroke;
   stroke = null;
+  showSelection();
   if (done.tool === "brush" && done.tiles.size > 0)
-    edit("tiles", [].concat(...done.tiles.values()));
-  else if (done.tool === "rectangle" && done.last)
-    edit("area", areaBetween(done.first, done.last));
+    edit({ tiles: [].concat(...done.tiles.values()) });
+  else if (done.tool === "rectangle" && done.first && done.last)
+    edit({ area: areaBetween(done.first, done.last, done.across) });
+  else if (done.tool === "line" && done.first && done.last)
+    edit({ line: [done.first.x, done.first.y, done.last.x, done.last.y] });
+  else if (done.tool === "fill" && done.first)
+    edit({ fill: [done.first.x, done.first.y] });
 }
 
 function downloadGame() {
@@ -221,9 +517,14 @@ function downloadGame() {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  markUnsaved(false);
 }
 
+/** @param {Answer<HistoryState>} state */
 function afterHistory(state) {
+  showMessage("");
+  page.editStatus.textContent = "";
+  lastEdited = [];
   if (!succeeded(state) || state.map < 0)
     return;
   if (state.map !== chosenMap()) {
@@ -233,18 +534,34 @@ function afterHistory(state) {
   showEdited();
 }
 
+/** @param {HTMLSelectElement} list @param {string[]} names @param {string} [keep] */
+function fillChoices(list, names, keep) {
+  names.forEach((name, code) => {
+    const option = document.createElement("option");
+    option.value = keep === undefined ? String(code) : name;
+    option.textContent = name;
+    list.append(option);
+  });
+}
+
+/** @param {Civ2MapsLibrary} library */
 function connectTools(library) {
   page.version.textContent = library.PageGame.version();
-  library.terrainNames().forEach((name, code) => {
-    const option = document.createElement("option");
-    option.value = String(code);
-    option.textContent = name;
-    page.terrainChoice.append(option);
-  });
-  page.brush.addEventListener("click", () => chooseTool("brush"));
-  page.rectangle.addEventListener("click", () => chooseTool("rectangle"));
-  page.terrain.addEventListener("click", () => edit("terrain", [Number(page.terrainChoice.value)]));
-  page.refresh.addEventListener("click", () => edit("map", [], "refresh"));
+  limits = library.limits();
+  page.scale.min = String(limits.minScale);
+  page.scale.max = String(limits.maxScale);
+  page.fertilityValue.min = String(limits.minFertility);
+  page.fertilityValue.max = String(limits.maxFertility);
+  page.gridStep.max = String(limits.maxGridStep);
+  page.style.replaceChildren();
+  fillChoices(page.style, limits.styles, "by name");
+  page.style.value = limits.styles[0];
+  fillChoices(page.terrainChoice, limits.terrains);
+  fillChoices(page.paintTerrain, limits.terrains);
+  for (const each of TOOLS)
+    page[each].addEventListener("click", () => chooseTool(each));
+  page.terrain.addEventListener("click", () => edit({ terrain: Number(page.terrainChoice.value) }));
+  page.refresh.addEventListener("click", () => edit({}, "refresh"));
   page.undo.addEventListener("click", () => afterHistory(game.undo()));
   page.redo.addEventListener("click", () => afterHistory(game.redo()));
   page.download.addEventListener("click", downloadGame);
@@ -253,25 +570,146 @@ function connectTools(library) {
     if (tool === "" || event.button !== 0)
       return;
     event.preventDefault();
+    lastEdited = [];
+    drawOverlay();
     const tile = tileUnder(event);
-    stroke = { tool, tiles: new Map(), first: tile, last: tile };
+    stroke = { tool, tiles: new Map(), first: tile, last: tile, pixel: pixelUnder(event), across: event.shiftKey };
     if (tile && tool === "brush")
-      strokeAdd(tile);
+      strokeAdd([tile.x, tile.y]);
+    showSelection();
   });
   page.picture.addEventListener("mousemove", (event) => {
     if (!stroke)
       return;
+    const pixel = pixelUnder(event);
+    if (stroke.tool === "brush") {
+      // Every tile between the last mouse position and this one.
+      const from = stroke.pixel || pixel;
+      const along = game.tilesAlong(chosenMap(), drawnScale, from[0], from[1], pixel[0], pixel[1]);
+      if (succeeded(along))
+        strokeAdd(along.tiles);
+    }
+    stroke.pixel = pixel;
     const tile = tileUnder(event);
     if (!tile)
       return;
     if (!stroke.first)
       stroke.first = tile;
-    if (stroke.tool === "brush")
-      strokeAdd(tile);
-    else
-      stroke.last = tile;
+    stroke.last = tile;
+    stroke.across = event.shiftKey;
+    showSelection();
   });
   document.addEventListener("mouseup", finishStroke);
+}
+
+/**
+ * Draws the picture at scale, keeping the point of the map at (clientX,
+ * clientY) of the window where it is (the frame's centre when not given).
+ * @param {number} scale
+ * @param {number} [clientX]
+ * @param {number} [clientY]
+ */
+function zoomTo(scale, clientX, clientY) {
+  if (!haveMap() || drawnScale === 0)
+    return;
+  scale = Math.min(limits.maxScale, Math.max(limits.minScale, scale));
+  const frame = page.frame.getBoundingClientRect();
+  const atX = clientX === undefined ? page.frame.clientWidth / 2 : clientX - frame.left - page.frame.clientLeft;
+  const atY = clientY === undefined ? page.frame.clientHeight / 2 : clientY - frame.top - page.frame.clientTop;
+  const stage = page.stage.style;
+  const mapX = (page.frame.scrollLeft + atX - (parseFloat(stage.paddingLeft) || 0)) / drawnScale;
+  const mapY = (page.frame.scrollTop + atY - (parseFloat(stage.paddingTop) || 0)) / drawnScale;
+  page.scale.value = String(scale);
+  drawPicture();
+  placeStage(mapX * drawnScale, atX, page.picture.width, page.frame.clientWidth, "Left", "Right");
+  placeStage(mapY * drawnScale, atY, page.picture.height, page.frame.clientHeight, "Top", "Bottom");
+}
+
+/**
+ * Scrolls the frame along one axis so that pixel at of the picture (size
+ * pixels long) shows at view position into the frame (room long), with
+ * room before or after the picture (the stage's padding, the overlay moved
+ * with it) where it is too small or too near its end for scrolling alone.
+ * @param {number} at
+ * @param {number} view
+ * @param {number} size
+ * @param {number} room
+ * @param {"Left" | "Top"} start
+ * @param {"Right" | "Bottom"} end
+ */
+function placeStage(at, view, size, room, start, end) {
+  const scroll = Math.max(0, at - view);
+  const before = Math.max(0, view - at);
+  const after = Math.max(0, scroll + room - before - size);
+  page.stage.style["padding" + start] = before + "px";
+  page.stage.style["padding" + end] = after + "px";
+  page.overlay.style[start.toLowerCase()] = before + "px";
+  page.frame["scroll" + start] = scroll;
+}
+
+// Puts the picture back at the frame's top left corner.
+function resetStage() {
+  page.stage.style.padding = "0";
+  page.overlay.style.left = page.overlay.style.top = "0";
+  page.frame.scrollLeft = 0;
+  page.frame.scrollTop = 0;
+}
+
+// Draws the whole picture at the largest scale at which it fits the view.
+function fitToWindow() {
+  if (!haveMap() || drawnScale === 0)
+    return;
+  resetStage();
+  page.scale.value = String(Math.min(limits.maxScale, fitScale()));
+  drawPicture();
+}
+
+// The largest scale at which the whole picture fits the frame's room.
+function fitScale() {
+  const map = maps[chosenMap()];
+  const roomX = page.frame.clientWidth;
+  const roomY = page.frame.clientHeight;
+  const rows = page.picture.height / drawnScale;  // the map's rows and the legend's
+  return Math.max(limits.minScale, Math.floor(Math.min(roomX / (map.width + 1), roomY / rows)));
+}
+
+/** @param {KeyboardEvent} event */
+function onKey(event) {
+  const target = /** @type {HTMLElement} */ (event.target);
+  if (target.tagName === "INPUT" || target.tagName === "SELECT")
+    return;
+  const key = event.key.toLowerCase();
+  if ((event.ctrlKey || event.metaKey) && (key === "z" || key === "y")) {
+    event.preventDefault();
+    afterHistory(key === "z" && !event.shiftKey ? game.undo() : game.redo());
+  } else if (!event.ctrlKey && !event.metaKey && !event.altKey && key in TOOL_KEYS) {
+    chooseTool(TOOL_KEYS[key]);
+  } else if (!event.ctrlKey && !event.metaKey && (event.key === "+" || event.key === "=" || event.key === "-")) {
+    zoomTo(drawnScale + (event.key === "-" ? -1 : 1));
+  } else if (!event.ctrlKey && !event.metaKey && key === "0") {
+    fitToWindow();
+  } else if (heldTile && event.key in ARROW_STEPS) {
+    event.preventDefault();
+    moveHeldTile(ARROW_STEPS[event.key]);
+  }
+}
+
+/**
+ * Moves the held tile by step, round the seam of a round map; a step off
+ * the map leaves it where it is.
+ * @param {number[]} step
+ */
+function moveHeldTile(step) {
+  const map = maps[chosenMap()];
+  let x = heldTile.x + step[0];
+  const y = heldTile.y + step[1];
+  if (!map.flat)
+    x = (x + map.width) % map.width;
+  if ("error" in game.tile(chosenMap(), x, y))
+    return;
+  heldTile = { x, y };
+  drawOverlay();
+  showTile(x, y);
 }
 
 function connectInput() {
@@ -280,9 +718,26 @@ function connectInput() {
     page.fileInput.value = "";  // the same file can be chosen again
   });
   page.mapList.addEventListener("change", showMap);
-  page.outlineStale.addEventListener("change", () => { if (page.mapList.options.length) drawPicture(); });
-  page.style.addEventListener("change", () => { if (page.mapList.options.length) drawPicture(); });
-  page.scale.addEventListener("change", () => { if (page.mapList.options.length) drawPicture(); });
+  for (const control of [page.outlineStale, page.style, page.scale, page.gridStep, page.marks])
+    control.addEventListener("change", () => { if (haveMap()) drawPicture(); });
+  document.addEventListener("keydown", onKey);
+  page.frame.addEventListener("wheel", (event) => {
+    if (!haveMap())
+      return;
+    event.preventDefault();
+    // One step a notch; more at large scales, where one pixel is little.
+    const step = Math.max(1, Math.round(drawnScale / 8));
+    zoomTo(drawnScale + (event.deltaY < 0 ? step : -step), event.clientX, event.clientY);
+  }, { passive: false });
+  page.zoomIn.addEventListener("click", () => zoomTo(drawnScale + 1));
+  page.zoomOut.addEventListener("click", () => zoomTo(drawnScale - 1));
+  page.zoomFit.addEventListener("click", fitToWindow);
+  window.addEventListener("beforeunload", (event) => {
+    if (!unsaved)
+      return;
+    event.preventDefault();
+    event.returnValue = "";  // the browser asks whether to leave
+  });
 
   page.picture.addEventListener("mousemove", (event) => {
     if (heldTile || stroke)
@@ -296,6 +751,8 @@ function connectInput() {
       return;  // a click of a tool is its stroke
     const tile = tileUnder(event);
     heldTile = tile && !(heldTile && heldTile.x === tile.x && heldTile.y === tile.y) ? tile : null;
+    lastEdited = [];
+    drawOverlay();
     if (tile)
       showTile(tile.x, tile.y);
   });

@@ -1,0 +1,131 @@
+// The JavaScript interface of the library compiled to WebAssembly
+// (WebBindings.cpp), as page.js uses it. The browser test type-checks
+// page.js against this file with tsc, so a call the library does not offer,
+// or one with the wrong fields, fails the build's tests.
+
+/** What the library answers when it refuses: its own message. */
+interface Refusal {
+  error: string;
+}
+
+/** Every call answers its result or a Refusal (told apart by "error" in it). */
+type Answer<Result> = Result | Refusal;
+
+interface MapEntry {
+  index: number;
+  width: number;  // in columns, two a tile
+  height: number; // in rows
+  flat: boolean;  // a flat map has no seam a rectangle could cross
+}
+
+interface Opened {
+  name: string;
+  maps: MapEntry[];
+}
+
+interface Text {
+  text: string;
+}
+
+interface Picture {
+  width: number;
+  height: number;
+  pixels: Uint8ClampedArray; // RGBA, row by row
+}
+
+interface TilePosition {
+  onMap: boolean;
+  x: number;
+  y: number;
+}
+
+/** Tiles flat as [x0, y0, x1, y1, ...]. */
+type FlatTiles = number[];
+
+interface TilesAnswer {
+  tiles: FlatTiles;
+}
+
+/** What a paint puts on each tile chosen; a field left out keeps what the tile holds. */
+interface PaintRequest {
+  terrain?: number;          // a terrain code, 0 to lastTerrainCode (lastTotTerrainCode on ToT)
+  river?: boolean;
+  resourceHidden?: boolean;  // the no-resource flag
+  add?: string[];            // improvements, named as Limits.improvements
+  remove?: string[];
+  keepFertility?: boolean;   // store no new fertility
+  keepBodies?: boolean;      // keep the body counters
+}
+
+/**
+ * One edit of one map. The tile fields choose as civ2maps's WHERE options
+ * do, each narrowing the others; refresh with none refreshes the whole map.
+ */
+interface EditRequest {
+  action: "set" | "refresh" | "paint";
+  map: number;
+  value?: number;                          // set: the fertility to store
+  tiles?: FlatTiles;
+  area?: [number, number, number, number]; // x0 > x1 crosses a round map's seam
+  terrain?: number;                        // tiles of this terrain code
+  line?: [number, number, number, number];
+  fill?: [number, number];
+  paint?: PaintRequest;                    // paint: what to put
+}
+
+interface EditResult {
+  chosen: number;   // tiles chosen
+  changed: number;  // of them, those changed
+  tiles: FlatTiles; // every tile whose record changed (re-rated ones too)
+}
+
+interface HistoryState {
+  map: number;      // the map of the edit taken back or put back, -1 for none
+  canUndo: boolean;
+  canRedo: boolean;
+}
+
+interface SavedGame {
+  name: string;
+  bytes: Uint8Array;
+}
+
+/** The limits and names the page offers, from the code that enforces them. */
+interface Limits {
+  minScale: number;
+  maxScale: number;
+  minFertility: number;
+  maxFertility: number;
+  maxGridStep: number;
+  styles: string[];
+  terrains: string[];         // by code, 0 to lastTerrainCode
+  lastTerrainCode: number;
+  lastTotTerrainCode: number;
+  improvements: string[];     // the improvements a paint adds or removes
+}
+
+interface PageGame {
+  open(fileName: string, bytes: Uint8Array): Answer<Opened>;
+  summary(map: number): Answer<Text>;
+  /** gridStep 0 draws no grid; marks marks special resources and a map-only file's start positions. */
+  draw(map: number, scale: number, style: string, outlineStale: boolean, gridStep: number,
+       marks: boolean): Answer<Picture>;
+  tileAt(map: number, scale: number, px: number, py: number): Answer<TilePosition>;
+  tilesAlong(map: number, scale: number, px0: number, py0: number, px1: number, py1: number): Answer<TilesAnswer>;
+  tile(map: number, x: number, y: number): Answer<Text>;
+  analysis(map: number): Answer<Text>;
+  edit(request: EditRequest): Answer<EditResult>;
+  undo(): Answer<HistoryState>;
+  redo(): Answer<HistoryState>;
+  history(): HistoryState;
+  saved(): Answer<SavedGame>;
+}
+
+interface Civ2MapsLibrary {
+  PageGame: { new (): PageGame; version(): string };
+  terrainNames(): string[];
+  limits(): Limits;
+}
+
+/** emscripten's factory of the library (-sMODULARIZE, -sEXPORT_NAME). */
+declare function createCiv2Maps(): Promise<Civ2MapsLibrary>;
