@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "Civ2Fert.h"
+#include "Civ2Maps.h"
 #include "fixture.h"
 
 namespace fixture {

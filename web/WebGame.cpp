@@ -6,7 +6,7 @@
 
 #include "AnalyzeCommand.h"
 #include "CommandLine.h"
-#include "FertilitySummary.h"
+#include "MapSummary.h"
 #include "LoadGame.h"
 #include "TileCommand.h"
 #include "civ2wholemap.h"

@@ -6,7 +6,7 @@
 
 #include "TileNames.h"
 #include "TileSelection.h"
-#include "FertilitySummary.h"
+#include "MapSummary.h"
 #include "LoadGame.h"
 #include "civ2gamebodies.h"
 #include "civ2gamefert.h"

@@ -1,4 +1,4 @@
-#include "FertilitySummary.h"
+#include "MapSummary.h"
 
 #include <algorithm>
 #include <iomanip>

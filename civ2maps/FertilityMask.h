@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "FertilityColours.h"
+#include "PictureStyles.h"
 #include "civ2map.h"
 
 // Calls choose(x, y), row by row, for every tile of map that the PNG picture

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <memory>
 
-#include "FertilitySummary.h"
+#include "MapSummary.h"
 #include "LoadGame.h"
 #include "OverwriteGuard.h"
 #include "PicturePng.h"

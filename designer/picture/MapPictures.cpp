@@ -1,4 +1,4 @@
-#include "FertilityPicture.h"
+#include "MapPictures.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "FertilitySummary.h"
+#include "MapSummary.h"
 #include "civ2gamefert.h"
 #include "civ2wholemap.h"
 

@@ -10,7 +10,7 @@
 
 #include "CommandLine.h"
 
-#include "FertilityColours.h"
+#include "PictureStyles.h"
 #include "FertilityMask.h"
 #include "TileSpot.h"
 #include "civ2map.h"

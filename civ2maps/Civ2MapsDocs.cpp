@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Civ2Fert.h"
+#include "Civ2Maps.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FertilityColours.h"
+#include "PictureStyles.h"
 #include "civ2map.h"
 #include "civ2wholemap.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "FertilityPicture.h"
+#include "MapPictures.h"
 
 // Writes the picture as an 8-bit RGB PNG file, the same bytes on every
 // platform, each row compressed as it is drawn. Throws std::runtime_error

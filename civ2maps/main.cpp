@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Civ2Fert.h"
+#include "Civ2Maps.h"
 #include "Interruption.h"
 
 int main(int argc, char** argv)

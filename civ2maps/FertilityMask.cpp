@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "FertilityPicture.h"
+#include "MapPictures.h"
 #include "PngCodec.h"
 #include "civ2wholemap.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "CommandLine.h"
-#include "FertilitySummary.h"
+#include "MapSummary.h"
 #include "TileChoosers.h"
 #include "TileNames.h"
 #include "civ2wholemap.h"

@@ -1,4 +1,4 @@
-#include "Civ2Fert.h"
+#include "Civ2Maps.h"
 
 #include <exception>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FertilityMask.h"
-#include "FertilitySummary.h"
+#include "MapSummary.h"
 #include "LoadGame.h"
 #include "OverwriteGuard.h"
 #include "TileSelection.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "FertilityPicture.h"
+#include "MapPictures.h"
 
 // --grid N: at most a line every 255 tiles, the widest a map is.
 const int MAX_GRID_STEP = 255;

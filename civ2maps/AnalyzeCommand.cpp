@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EditionLimits.h"
-#include "FertilitySummary.h"
+#include "MapSummary.h"
 #include "LoadGame.h"
 #include "TileNames.h"
 #include "civ2analysis.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "FertilityColours.h"
+#include "PictureStyles.h"
 
 namespace MapMaking {
 
