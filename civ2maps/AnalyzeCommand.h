@@ -7,13 +7,7 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "civ2sav.h"
-
-// How many of the largest land bodies are listed with their city sites.
-const int LISTED_LAND_BODIES = 10;
-
-// The most city sites --sites lists: as many as a map can have tiles.
-const int MAX_LISTED_SITES = 65535;
+#include "AnalysisReport.h"
 
 struct AnalyzeOptions {
     std::string file; // the file to read
@@ -32,11 +26,5 @@ AnalyzeOptions parseAnalyzeOptions(const Arguments& args);
 // limits are findings, not failures: only a file that cannot be read or
 // lacks the map fails, as loadGame and requireMap do; nothing is printed then.
 void runAnalyze(const AnalyzeOptions& options, std::ostream& out);
-
-// The analysis of map mapIndex of a loaded game read from fileName, with
-// the sites best city sites listed when sites is above 0. A broken limit is
-// reported in the text, never thrown. Throws the library's
-// std::runtime_error (a map not in the file: "Cannot get map, ...").
-std::string analysisReport(const std::string& fileName, Civ2SavedGame& game, int mapIndex, int sites = 0);
 
 #endif

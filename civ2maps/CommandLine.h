@@ -2,7 +2,7 @@
 // the arguments are parsed and the usage and help texts are written. A row
 // names its command, its operands and its options and says which function
 // runs it; adding an option or a command is one row plus the code that uses
-// it (see Commands.cpp for the table, *Command.cpp for the rows).
+// it (see Civ2Maps.cpp for the table, *Command.cpp for the rows).
 #ifndef CIV2FERT_COMMANDLINE_H
 #define CIV2FERT_COMMANDLINE_H
 
@@ -13,13 +13,7 @@
 #include <string>
 #include <vector>
 
-// A command line that cannot be run; the message says why. Also thrown by a
-// command that finds its arguments do not fit the file it read (a tile off
-// the map). civ2fert exits with EXIT_USAGE and prints the usage after it.
-class UsageError : public std::runtime_error {
-public:
-    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
-};
+#include "UsageError.h"
 
 // One option of a command.
 struct OptionSpec {
@@ -95,11 +89,6 @@ std::string usageText(const std::vector<const CommandSpec*>& table);
 // then closing (the exit statuses).
 std::string helpText(const std::vector<const CommandSpec*>& table, const std::string& introduction,
                      const std::string& closing);
-
-// --scale S: the pixels a picture's tile is high (and half as wide), which
-// show draws and set's masks are read at.
-const int MIN_SCALE = 1;
-const int MAX_SCALE = 32;
 
 // Values shared by several commands, each refused with UsageError naming the
 // option and the text.

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "PictureStyles.h"
+#include "TileSelection.h"
 #include "civ2map.h"
 
 // Calls choose(x, y), row by row, for every tile of map that the PNG picture
@@ -39,13 +39,9 @@
 //   "Mask " + maskFile + " is W x H pixels, which fits more than one --scale
 //       ...", when the third form fits several scales.
 //
-// When statistics is given, it is filled in from the pixels of the map part,
-// to tell a designer why a mask chose no tile.
-struct MaskStatistics {
-    long colourPixels = 0;     // pixels exactly the mask colour
-    bool nearColourFound = false;
-    Rgb nearestColour{0, 0, 0}; // the used colour nearest the mask colour, when within MASK_NEAR_COLOUR
-};
+// When statistics is given, it is filled in from the pixels of the map part
+// (MaskStatistics, TileSelection.h), to tell a designer why a mask chose no
+// tile.
 void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colour,
                        const std::function<void(int x, int y)>& choose, MaskStatistics* statistics = nullptr);
 // The same for the PNG file held in bytes (length of them), named maskFile
@@ -57,9 +53,5 @@ void forEachMaskedTile(const std::string& maskFile, const Civ2Map& map, Rgb colo
 void forEachMaskedTileIn(const unsigned char* bytes, std::size_t length, const std::string& maskFile,
                          const Civ2Map& map, Rgb colour, const std::function<void(int x, int y)>& choose,
                          MaskStatistics* statistics = nullptr);
-
-// A colour whose every channel lies within this of the mask colour is
-// "near" it: a slip of the brush or of a picture editor's colour picker.
-const int MASK_NEAR_COLOUR = 32;
 
 #endif

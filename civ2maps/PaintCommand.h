@@ -9,7 +9,7 @@
 
 #include "CommandLine.h"
 #include "Paint.h"
-#include "TileSelection.h"
+#include "SelectionOptions.h"
 
 struct PaintOptions {
     std::string file;    // the file to read

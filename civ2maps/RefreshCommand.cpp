@@ -7,7 +7,7 @@
 #include "MapSummary.h"
 #include "LoadGame.h"
 #include "OverwriteGuard.h"
-#include "TileSelection.h"
+#include "SelectionOptions.h"
 #include "WriteFile.h"
 #include "civ2gamebodies.h"
 #include "civ2sav.h"

@@ -8,7 +8,7 @@
 
 #include "CommandLine.h"
 #include "FertilityRefresh.h"
-#include "TileSelection.h"
+#include "SelectionOptions.h"
 
 struct RefreshOptions {
     std::string file;  // the file to read

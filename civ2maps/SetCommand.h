@@ -7,7 +7,7 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "TileSelection.h"
+#include "SelectionOptions.h"
 
 struct SetOptions {
     std::string file;    // the file to read

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "civ2sav.h"
+#include "TileReport.h"
 
 struct TileOptions {
     std::string file; // the file to read
@@ -26,13 +26,5 @@ TileOptions parseTileOptions(const Arguments& args);
 // Loads options.file and prints tileReport of the tile to out. Fails as
 // loadGame, requireMap and tileReport do; nothing is printed then.
 void runTile(const TileOptions& options, std::ostream& out);
-
-// The fields of tile (x, y) of map mapIndex of a loaded game, then whether
-// it has a special resource and the game's own rating of it. Throws
-// UsageError for a tile off the map (requireOnMap), then the map's
-// std::runtime_error "Invalid x,y coordinates, x+y must be even.", or the
-// library's (a map not in the file: "Cannot get map, ..."). Reads the map
-// only.
-std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y);
 
 #endif

@@ -4,11 +4,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "AnalyzeCommand.h"
-#include "CommandLine.h"
+#include "AnalysisReport.h"
 #include "MapSummary.h"
 #include "LoadGame.h"
-#include "TileCommand.h"
+#include "TileReport.h"
 #include "civ2wholemap.h"
 
 namespace {

@@ -16,6 +16,11 @@
 
 #include "RowSink.h"
 
+// --scale S: the pixels a picture's tile is high (and half as wide), which
+// show draws and set's masks are read at.
+const int MIN_SCALE = 1;
+const int MAX_SCALE = 32;
+
 // Pictures are refused beyond this many pixels on a side (the common PNG
 // readers' default limit; viewers rarely cope with more).
 const long MAX_PICTURE_SIDE = 1000000;

@@ -1,6 +1,6 @@
-// The tiles civ2fert set and refresh work on (WHERE), chosen by tile, area,
-// terrain and mask: the one place that reads those options and says what
-// they choose.
+// The tiles an edit works on, chosen by tile, area, terrain, mask, line and
+// fill: a plain description that the command line's options (civ2maps
+// SelectionOptions) and the page's tools fill in, and what it chooses.
 #ifndef CIV2FERT_TILESELECTION_H
 #define CIV2FERT_TILESELECTION_H
 
@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-
 #include "PictureStyles.h"
-#include "FertilityMask.h"
+#include "UsageError.h"
 #include "TileSpot.h"
 #include "civ2map.h"
 
@@ -53,24 +51,15 @@ struct TileSelection {
     }
 };
 
-// The option rows of WHERE, for a command's row of the table; with
-// explained, --help prints WHERE_HELP under the command, else one line
-// pointing to set's.
-std::vector<OptionSpec> whereOptions(bool explained);
-extern const char* const WHERE_HELP;
-
-// The terrain rule row (0 to 10) named by text, in any case. Throws
-// UsageError "unknown terrain 'TEXT' for OPTION (expected one of ...)".
-int parseTerrain(const std::string& option, const std::string& text);
-
-// The option rows of --line and --fill, which paint adds to WHERE.
-std::vector<OptionSpec> shapeOptions();
-
-// Reads the WHERE options of args (--line and --fill included, for the
-// commands that take them). Throws UsageError naming the option and
-// its text for a value that cannot be read, and for --mask-colour without
-// --mask. An empty selection means no WHERE was given.
-TileSelection parseSelection(const Arguments& args);
+// What a mask reader tells of a mask that chose no tile, to say why.
+struct MaskStatistics {
+    long colourPixels = 0;     // pixels exactly the mask colour
+    bool nearColourFound = false;
+    Rgb nearestColour{0, 0, 0}; // the used colour nearest the mask colour, when within MASK_NEAR_COLOUR
+};
+// A colour whose every channel lies within this of the mask colour is
+// "near" it: a slip of the brush or of a picture editor's colour picker.
+const int MASK_NEAR_COLOUR = 32;
 
 // Calls choose(x, y) for every tile of map that the PNG picture maskFile
 // marks in colour, filling statistics when it is not null; civ2fert's is
