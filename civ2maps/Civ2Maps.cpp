@@ -16,7 +16,7 @@
 namespace {
 
 const char* const HELP_INTRODUCTION =
-    "civ2fert shows, refreshes and sets the fertility values of a Civ2 map: the\n"
+    "civ2maps shows, refreshes and sets the fertility values of a Civ2 map: the\n"
     "value from 0 to 15 that each tile stores and that computer players use to\n"
     "choose city sites (they settle only on tiles above 7). It also draws a\n"
     "map's terrain, shows what one tile holds, and checks a map's land and\n"
@@ -28,13 +28,18 @@ const char* const HELP_INTRODUCTION =
     "\n";
 
 const char* const HELP_CLOSING =
-    "Exit status: 0 on success, 1 when a file cannot be read, computed or\n"
-    "written, 2 for a command line that cannot be run.\n";
+    "Exit status: 0 when done; 1 when a file cannot be read or written, or its\n"
+    "data is refused; 2 when what was typed is wrong: an unknown command or\n"
+    "option, a value out of range, a tile off the grid or off the map, a map\n"
+    "the file does not have, or an OUT the command may not write.\n";
+
+// What every message to the standard error starts with.
+const std::string MESSAGE_PREFIX = std::string(PROGRAM_NAME) + ": ";
 
 void reportUsageError(std::ostream& err, const UsageError& error)
 {
-    err << "civ2fert: " << error.what() << "\n"
-        << civ2fertUsage() << "Try 'civ2fert --help' for more information.\n";
+    err << MESSAGE_PREFIX << error.what() << "\n"
+        << civ2fertUsage() << "Try '" << PROGRAM_NAME << " --help' for more information.\n";
 }
 
 } // namespace
@@ -73,7 +78,7 @@ int runCiv2Fert(const std::vector<std::string>& args, std::ostream& out, std::os
             out << civ2fertUsage() << "\n" << civ2fertHelp();
             break;
         case CommandLine::Request::VERSION:
-            out << "civ2fert " << CIV2FERT_VERSION << "\n";
+            out << PROGRAM_NAME << " " << CIV2FERT_VERSION << "\n";
             break;
         case CommandLine::Request::COMMAND:
             line.command->run(line.arguments, out);
@@ -89,20 +94,20 @@ int runCiv2Fert(const std::vector<std::string>& args, std::ostream& out, std::os
         // A command line that would destroy a file: refused as a usage
         // error, but the usage would not help.
         out.flush();
-        err << "civ2fert: " << refusal.what() << std::endl;
+        err << MESSAGE_PREFIX << refusal.what() << std::endl;
         return EXIT_USAGE;
     } catch (const std::exception& error) {
         out.flush();
-        err << "civ2fert: " << error.what() << std::endl;
+        err << MESSAGE_PREFIX << error.what() << std::endl;
         return EXIT_FAILURE_REPORTED;
     } catch (const Interruption::Interrupted& stop) {
         out.flush();
-        err << "civ2fert: " << stop.message() << std::endl;
+        err << MESSAGE_PREFIX << stop.message() << std::endl;
         return stop.exitStatus();
     }
     out.flush();
     if (out.fail()) {
-        err << "civ2fert: Could not write to standard output." << std::endl;
+        err << MESSAGE_PREFIX << "Could not write to standard output." << std::endl;
         return EXIT_FAILURE_REPORTED;
     }
     return EXIT_OK;

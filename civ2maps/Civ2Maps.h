@@ -1,11 +1,6 @@
-// civ2fert as a function: the program's whole run short of the process, so
-// that a test (or another front end) runs it with streams of its own.
-//
-//   civ2fert show FILE [--map N] [--png OUT.png] [--style S] [--scale S] [--against OTHER | --stale]
-//   civ2fert refresh FILE OUT [--map N] [--model game|simple]
-//   civ2fert set FILE OUT --value V [--map N] [--dry-run] WHERE...
-//   civ2fert tile FILE X Y [--map N]
-//   civ2fert analyze FILE [--map N]
+// civ2maps as a function: the program's whole run short of the process, so
+// that a test (or another front end) runs it with streams of its own. The
+// command table lists what it runs (civ2maps --help).
 #ifndef CIV2FERT_CIV2FERT_H
 #define CIV2FERT_CIV2FERT_H
 
@@ -17,8 +12,8 @@
 
 // Exit statuses.
 const int EXIT_OK = 0;
-const int EXIT_FAILURE_REPORTED = 1; // a file cannot be read, computed or written
-const int EXIT_USAGE = 2;            // a command line that cannot be run
+const int EXIT_FAILURE_REPORTED = 1; // a file cannot be read or written, or its data is refused
+const int EXIT_USAGE = 2;            // what was typed is wrong (UsageError, OverwriteRefusal)
 
 // Every command, in the order usage and help list them: the command table.
 const std::vector<const CommandSpec*>& commandTable();
@@ -27,8 +22,8 @@ const std::vector<const CommandSpec*>& commandTable();
 std::string civ2fertUsage();
 std::string civ2fertHelp();
 
-// Runs civ2fert with args, the arguments after the program name: results go
-// to out, messages to err ("civ2fert: " + what went wrong, and the usage for
+// Runs civ2maps with args, the arguments after the program name: results go
+// to out, messages to err ("civ2maps: " + what went wrong, and the usage for
 // a command line that cannot be run). Returns the exit status. Results that
 // never reached out (out failing once flushed) are a failure too. Throws
 // nothing but std::bad_alloc from writing a message.

@@ -7,7 +7,6 @@
 
 namespace {
 
-const char* const PROGRAM = "civ2fert";
 
 bool asksFor(const std::vector<std::string>& args, const std::string& wanted)
 {
@@ -87,7 +86,7 @@ Arguments splitArguments(const CommandSpec& command, const std::vector<std::stri
 // under the first one's operands.
 std::string synopsisLines(const std::string& prefix, const CommandSpec& command)
 {
-    const std::string lead = prefix + PROGRAM + " " + command.name + " ";
+    const std::string lead = prefix + PROGRAM_NAME + " " + command.name + " ";
     std::string text;
     for (std::size_t i = 0; i < command.synopsis.size(); ++i)
         text += (i == 0 ? lead : std::string(lead.size(), ' ')) + command.synopsis[i] + "\n";
@@ -149,7 +148,7 @@ std::string usageText(const std::vector<const CommandSpec*>& table)
     std::string text;
     for (const CommandSpec* command : table)
         text += synopsisLines(text.empty() ? "Usage: " : "       ", *command);
-    return text + "       " + PROGRAM + " --help | --version\n";
+    return text + "       " + PROGRAM_NAME + " --help | --version\n";
 }
 
 std::string helpText(const std::vector<const CommandSpec*>& table, const std::string& introduction,

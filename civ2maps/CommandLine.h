@@ -1,4 +1,4 @@
-// The command line of civ2fert: one table with a row per command, from which
+// The command line of civ2maps: one table with a row per command, from which
 // the arguments are parsed and the usage and help texts are written. A row
 // names its command, its operands and its options and says which function
 // runs it; adding an option or a command is one row plus the code that uses
@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "UsageError.h"
+
+// The program's name, as usage, help and messages say it (civ2fert is a
+// second name of the same program).
+const char* const PROGRAM_NAME = "civ2maps";
 
 // One option of a command.
 struct OptionSpec {
@@ -46,7 +50,7 @@ private:
 // One command: its row of the table.
 struct CommandSpec {
     const char* name;             // "show"
-    // The usage line after "civ2fert NAME ", as lines: the continuation lines
+    // The usage line after "civ2maps NAME ", as lines: the continuation lines
     // are indented under the first.
     std::vector<const char*> synopsis;
     std::size_t minOperands;
@@ -80,8 +84,8 @@ struct CommandLine {
 // operands than minOperands or more than maxOperands.
 CommandLine parseCommandLine(const std::vector<const CommandSpec*>& table, const std::vector<std::string>& args);
 
-// "Usage: civ2fert ..." with a line per command of table, then
-// "civ2fert --help | --version".
+// "Usage: civ2maps ..." with a line per command of table, then
+// "civ2maps --help | --version".
 std::string usageText(const std::vector<const CommandSpec*>& table);
 
 // The --help text after the usage: introduction, then every command with a

@@ -89,7 +89,7 @@ int maskScale(const std::string& maskFile, const Civ2Map& map, long width, long 
     const std::string is = "Mask " + maskFile + " is " + pixelSize(width, height) + " pixels";
     if (scales.empty())
         throw std::runtime_error(
-            is + ", not the size of a picture that 'civ2fert show --png' draws of this map. Accepted at each "
+            is + ", not the size of a picture that 'civ2maps show --png' draws of this map. Accepted at each "
                  "--scale: the picture drawn with --grid or without, or its map part alone; the legend below "
                  "may be cropped, and with --grid the labels below and to the right of the map too, as long as "
                  "the map part is whole:" +

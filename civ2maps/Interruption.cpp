@@ -23,7 +23,7 @@ char temporaryName[NAME_CAPACITY];
 char targetName[NAME_CAPACITY];
 volatile std::sig_atomic_t writing = 0; // temporaryName is a file to remove
 
-const char* const INTERRUPTED = "civ2fert: interrupted";
+const char* const INTERRUPTED = "civ2maps: interrupted";
 const char* const NOTHING_WRITTEN = "; nothing was written to ";
 
 bool record(char (&into)[NAME_CAPACITY], const std::string& name)

@@ -26,6 +26,16 @@ bool sameFile(const std::string& one, const std::string& other)
     return std::filesystem::equivalent(one, other, error) && !error;
 }
 
+// A folder is no file to write: refused like any OUT the command may not
+// write, before anything is read or computed.
+void refuseFolder(const std::string& target, const std::string& option)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(target, error))
+        throw OverwriteRefusal("refusing to write over " + target + ": it is a directory; name a file for " +
+                               option);
+}
+
 } // namespace
 
 const OptionSpec FORCE_OPTION{"--force", false, false,
@@ -33,6 +43,7 @@ const OptionSpec FORCE_OPTION{"--force", false, false,
 
 void requirePictureTarget(const std::string& png, const std::vector<std::string>& inputs)
 {
+    refuseFolder(png, "--png");
     for (const std::string& input : inputs)
         if (sameFile(png, input))
             throw OverwriteRefusal("refusing to write the picture over " + png + ": it is the file read (" + input +
@@ -44,6 +55,7 @@ void requirePictureTarget(const std::string& png, const std::vector<std::string>
 
 void requireGameTarget(const std::string& out, const std::string& file, bool force)
 {
+    refuseFolder(out, "OUT");
     if (sameFile(out, file) || !holdsBytes(out))
         return;
     Civ2SavedGame game;
@@ -51,7 +63,7 @@ void requireGameTarget(const std::string& out, const std::string& file, bool for
         loadGame(game, out);
     } catch (const std::exception& error) {
         throw OverwriteRefusal("refusing to write over " + out +
-                               ": it exists and civ2fert cannot read it as a game (" + error.what() +
+                               ": it exists and civ2maps cannot read it as a game (" + error.what() +
                                "); name another OUT or remove that file first");
     }
     if (!force)

@@ -69,7 +69,7 @@ const char* const WHERE_HELP =
     "                           forest, hills, mountains, tundra, glacier, swamp,\n"
     "                           jungle, ocean)\n"
     "    --mask M.png           the tiles painted over more than half their pixels\n"
-    "                           in the mask colour on a copy of 'civ2fert show\n"
+    "                           in the mask colour on a copy of 'civ2maps show\n"
     "                           --png' of the map, at any --scale\n"
     "    --mask-colour RRGGBB   the mask colour (default FF00FF, magenta)\n"
     "    Several of one kind add up: --terrain plains --terrain grassland\n"

@@ -52,7 +52,7 @@ void applySets(Civ2SavedGame& game, const Arguments& args, std::ostream& report)
         int x = 0;
         int y = 0;
         parseSet(text, slot, x, y);
-        requireOnMap(*game.getMap(0), x, y);
+        requireTile(*game.getMap(0), x, y);
         StartPositions::setSlot(game, slot, x, y);
         report << "Slot " << slot << ": " << tileName(x, y) << "\n";
     }

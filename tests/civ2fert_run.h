@@ -26,7 +26,7 @@ RunResult civ2fert(const std::vector<std::string>& args);
 RunResult civ2fertProcess(const std::vector<std::string>& args, const std::string& standardOutput = "");
 
 // Runs civ2fert with args, which it must refuse, and checks (as GoogleTest
-// expectations) that it exits with status, says "civ2fert: " and errorPart
+// expectations) that it exits with status, says "civ2maps: " and errorPart
 // on standard error, prints nothing on standard output, and leaves every
 // file of directory as it was: none added or removed, every byte kept.
 void expectRefusal(const std::string& directory, const std::vector<std::string>& args, int status,

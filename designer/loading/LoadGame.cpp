@@ -6,11 +6,12 @@
 #include <system_error>
 
 #include "SystemReason.h"
+#include "UsageError.h"
 
 namespace {
 
 const char* const READABLE_VERSIONS_HINT =
-    " (civ2fert reads versions 39, 40, 44, 49, 50 and 51, and map-only .mp files)";
+    " (civ2maps reads versions 39, 40, 44, 49, 50 and 51, and map-only .mp files)";
 
 // Where a saved game keeps its version, a 16-bit little-endian word; read
 // only once the file has loaded as a saved game, to name its version.
@@ -162,5 +163,5 @@ void requireMap(const Civ2SavedGame& game, const std::string& file, int mapIndex
     if (mapIndex >= 0 && mapIndex < maps)
         return;
     const std::string has = maps == 1 ? "has only map 0" : "has maps 0 to " + std::to_string(maps - 1);
-    throw std::runtime_error(file + " " + has + "; there is no map " + std::to_string(mapIndex));
+    throw UsageError(file + " " + has + "; there is no map " + std::to_string(mapIndex));
 }

@@ -34,8 +34,8 @@ void loadGame(Civ2SavedGame& game, const std::string& file);
 // to be loaded again.
 void loadGameFrom(Civ2SavedGame& game, std::istream& in, const std::string& file);
 
-// Throws std::runtime_error unless game, read from file, has a map
-// mapIndex: "FILE has maps 0 to 1; there is no map 2" (or "FILE has only
+// Throws UsageError (a map that does not exist is asked for, as a value out
+// of range is) unless game, read from file, has a map mapIndex: "FILE has maps 0 to 1; there is no map 2" (or "FILE has only
 // map 0; ..." for a file of one map). Changes nothing.
 void requireMap(const Civ2SavedGame& game, const std::string& file, int mapIndex);
 

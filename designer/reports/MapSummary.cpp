@@ -16,7 +16,7 @@ long FertilitySummary::possibleCitySites() const
 }
 
 const char* const NO_FERTILITY_STORED =
-    "this map-only file stores no fertility (0 on every tile), as map editors write it; 'civ2fert refresh' rates it";
+    "this map-only file stores no fertility (0 on every tile), as map editors write it; 'civ2maps refresh' rates it";
 
 namespace {
 
@@ -163,7 +163,7 @@ void printSummary(std::ostream& out, const std::string& fileName, const Fertilit
             << " tiles differ from the game's rating\n";
     if (summary.storesNoBodyCounters)
         out << "Stale body counters: none counted; this map-only file stores no body counters (0 on every "
-               "tile), as map editors write it; 'civ2fert refresh --bodies' numbers them\n";
+               "tile), as map editors write it; 'civ2maps refresh --bodies' numbers them\n";
     else
         out << "Body counters: " << numberingFormText(summary.bodiesForm) << "\n"
             << "Stale body counters: " << summary.staleBodyCounters << " of " << summary.tiles

@@ -78,9 +78,8 @@ std::string cityRadius(const Civ2Map& map, int x, int y)
 std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y)
 {
     Civ2Map& map = *game.getMap(mapIndex);
-    requireOnMap(map, x, y);
+    requireTile(map, x, y);
 
-    // The first read checks x + y.
     const int terrainCode = map.getTerrainType(x, y);
     std::ostringstream text;
     text << "Tile: " << x << "," << y << " of map " << mapIndex << "\n";

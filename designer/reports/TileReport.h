@@ -9,10 +9,9 @@
 
 // The fields of tile (x, y) of map mapIndex of a loaded game, then whether
 // it has a special resource and the game's own rating of it. Throws
-// UsageError for a tile off the map (requireOnMap), then the map's
-// std::runtime_error "Invalid x,y coordinates, x+y must be even.", or the
-// library's (a map not in the file: "Cannot get map, ..."). Reads the map
-// only.
+// UsageError for a tile off the grid or off the map (requireTile), or the
+// library's std::runtime_error (a map not in the file: "Cannot get map,
+// ..."). Reads the map only.
 std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y);
 
 #endif

@@ -19,9 +19,7 @@ std::string areaName(const TileArea& area)
 
 void checkTile(const Civ2Map& map, const TileSpot& tile)
 {
-    if ((tile.x + tile.y) % 2 != 0)
-        throw UsageError("tile " + tileName(tile.x, tile.y) + " is not on the grid: x + y must be even");
-    requireOnMap(map, tile.x, tile.y);
+    requireTile(map, tile.x, tile.y);
 }
 
 void checkArea(const Civ2Map& map, const TileArea& area)
@@ -147,6 +145,13 @@ std::string changeLine(int mapIndex, int x, int y, int before, int after)
 {
     return "Map " + std::to_string(mapIndex) + " tile " + tileName(x, y) + ": " + std::to_string(before) + " -> " +
            std::to_string(after) + "\n";
+}
+
+void requireTile(const Civ2Map& map, int x, int y)
+{
+    requireOnMap(map, x, y);
+    if ((x + y) % 2 != 0)
+        throw UsageError("tile " + tileName(x, y) + " is not on the grid: x + y must be even");
 }
 
 void requireOnMap(const Civ2Map& map, int x, int y)

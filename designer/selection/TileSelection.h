@@ -100,6 +100,11 @@ std::string tileCount(long tiles);
 // "Map M tile X,Y: BEFORE -> AFTER".
 std::string changeLine(int mapIndex, int x, int y, int before, int after);
 
+// Throws as requireOnMap, then UsageError "tile X,Y is not on the grid:
+// x + y must be even" when x + y is odd: the one refusal of a tile that names
+// no tile of map, for every command and the page.
+void requireTile(const Civ2Map& map, int x, int y);
+
 // Throws UsageError "tile X,Y is off the map (x below W, y below H)" unless
 // 0 <= x < W and 0 <= y < H, the map's width and height: the one refusal of
 // a tile off the map, for every command. Whether x + y is even is left to
