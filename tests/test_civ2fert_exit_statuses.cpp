@@ -34,13 +34,6 @@ void PrintTo(const StatusCase& c, std::ostream* os)
     *os << c.name;
 }
 
-std::string replaceAll(std::string text, const std::string& token, const std::string& value)
-{
-    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-        text.replace(at, token.size(), value);
-    return text;
-}
-
 class ExitStatusTable : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ExitStatusTable, EveryCommandGivesTheSameStatusAndMessage)
@@ -54,7 +47,7 @@ TEST_P(ExitStatusTable, EveryCommandGivesTheSameStatusAndMessage)
     fixture::writeFile(text, {'n', 'o', 't', 'e', 's'});
     const std::string missing = dir.path("missing.mp");
     const auto paths = [&](const std::string& pattern) {
-        return replaceAll(replaceAll(replaceAll(replaceAll(pattern, "{IN}", in), "{DIR}", folder), "{TEXT}", text),
+        return fixture::replaceToken(fixture::replaceToken(fixture::replaceToken(fixture::replaceToken(pattern, "{IN}", in), "{DIR}", folder), "{TEXT}", text),
                           "{MISSING}", missing);
     };
 

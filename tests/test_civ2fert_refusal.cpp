@@ -25,6 +25,7 @@ using fixture::RunResult;
 using fixture::civ2fert;
 using fixture::listDirectory;
 using fixture::contains;
+using fixture::replaceToken;
 
 bool exists(const std::string& path)
 {
@@ -86,13 +87,6 @@ struct RefusalCase {
 void PrintTo(const RefusalCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-std::string replaceToken(std::string text, const std::string& token, const std::string& value)
-{
-    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-        text.replace(at, token.size(), value);
-    return text;
 }
 
 class Civ2FertRefusal : public ::testing::TestWithParam<RefusalCase> {};
