@@ -17,7 +17,7 @@ RUNS=${RUNS:-3}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCIV2_BUILD_TESTS=OFF -DCIV2_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target civ2maps make_bench_files -j2 >/dev/null
-civ2fert=$build/civ2fert/civ2maps
+civ2fert=$build/civ2maps/civ2maps
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,7 +1,7 @@
 # The manual pages of the three programs and civ2maps' bash completion,
 # made at build time into the build tree's manual/ and completion/ folders:
 # civ2maps' page and completion by civ2maps_docs from the command table
-# (civ2fert/Civ2MapsDocs.cpp), so that they list what the program accepts;
+# (civ2maps/Civ2MapsDocs.cpp), so that they list what the program accepts;
 # ombrel's and tillany's pages from the roff sources beside their programs.
 # Pages are compressed as Debian installs them (gzip -9n: no name or time
 # inside). civ2fert's page and completion are links to civ2maps'. Native

@@ -33,24 +33,24 @@ run $bin/tillany/tillany examples/world-city.mp examples/world-mge.sav
 # tiles the city changed; then a refresh into a copy.
 out=build/default/examples-run
 mkdir -p $out
-run $bin/civ2fert/civ2maps show examples/world-city.mp --against examples/world.mp --png $out/world-city.png
-run $bin/civ2fert/civ2maps show examples/world-city.mp --style terrain --png $out/world-city-terrain.png
+run $bin/civ2maps/civ2maps show examples/world-city.mp --against examples/world.mp --png $out/world-city.png
+run $bin/civ2maps/civ2maps show examples/world-city.mp --style terrain --png $out/world-city-terrain.png
 # One tile, everything it holds; then the map checked for the game's limits.
-run $bin/civ2fert/civ2maps tile examples/world-city.mp 11 7
-run $bin/civ2fert/civ2maps analyze examples/world-city.mp
-run $bin/civ2fert/civ2maps refresh examples/world-tot11.sav $out/world-tot11.sav
+run $bin/civ2maps/civ2maps tile examples/world-city.mp 11 7
+run $bin/civ2maps/civ2maps analyze examples/world-city.mp
+run $bin/civ2maps/civ2maps refresh examples/world-tot11.sav $out/world-tot11.sav
 # The examples store body counter 0 everywhere: refresh --bodies renumbers
 # them as the game does, and show then finds none stale.
-run $bin/civ2fert/civ2maps refresh examples/world.mp $out/world-bodies.mp --bodies
-run $bin/civ2fert/civ2maps show $out/world-bodies.mp
+run $bin/civ2maps/civ2maps refresh examples/world.mp $out/world-bodies.mp --bodies
+run $bin/civ2maps/civ2maps show $out/world-bodies.mp
 # Steering city sites: the tiles painted magenta in the README's mask get
 # fertility 0 (a dry run lists them first); then every ocean tile of a
 # saved game, and one land tile of the result in place (different kinds of
 # WHERE narrow each other, so they are two runs); then a refresh of the
 # grassland inside an area only, listed first by a dry run.
-run $bin/civ2fert/civ2maps set examples/world.mp --dry-run --value 0 --mask docs/civ2fert-mask.png
-run $bin/civ2fert/civ2maps set examples/world.mp $out/world-steered.mp --value 0 --mask docs/civ2fert-mask.png
-run $bin/civ2fert/civ2maps set examples/world-mge.sav $out/world-mge.sav --value 0 --terrain ocean
-run $bin/civ2fert/civ2maps set $out/world-mge.sav $out/world-mge.sav --value 0 --tile 11,7
-run $bin/civ2fert/civ2maps refresh $out/world-steered.mp --dry-run --area 0,0,19,11 --terrain grassland
-run $bin/civ2fert/civ2maps refresh $out/world-steered.mp $out/world-steered.mp --area 0,0,19,11 --terrain grassland
+run $bin/civ2maps/civ2maps set examples/world.mp --dry-run --value 0 --mask docs/civ2fert-mask.png
+run $bin/civ2maps/civ2maps set examples/world.mp $out/world-steered.mp --value 0 --mask docs/civ2fert-mask.png
+run $bin/civ2maps/civ2maps set examples/world-mge.sav $out/world-mge.sav --value 0 --terrain ocean
+run $bin/civ2maps/civ2maps set $out/world-mge.sav $out/world-mge.sav --value 0 --tile 11,7
+run $bin/civ2maps/civ2maps refresh $out/world-steered.mp --dry-run --area 0,0,19,11 --terrain grassland
+run $bin/civ2maps/civ2maps refresh $out/world-steered.mp $out/world-steered.mp --area 0,0,19,11 --terrain grassland

@@ -42,8 +42,8 @@ stage=$build/package/$name
 
 rm -rf "$build/package" "$build"/civ2maps-*-win64.zip
 mkdir -p "$stage/examples"
-cp "$build/ombrel/ombrel.exe" "$build/tillany/tillany.exe" "$build/civ2fert/civ2maps.exe" "$stage/"
-cp "$build/civ2fert/civ2maps.exe" "$stage/civ2fert.exe"
+cp "$build/ombrel/ombrel.exe" "$build/tillany/tillany.exe" "$build/civ2maps/civ2maps.exe" "$stage/"
+cp "$build/civ2maps/civ2maps.exe" "$stage/civ2fert.exe"
 for text in packaging/README-windows.txt:README.txt LICENSE:LICENSE.txt CHANGELOG.md:CHANGELOG.txt; do
     sed 's/$/\r/' "${text%%:*}" >"$stage/${text##*:}"
 done

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "Civ2Fert.h"
+#include "Civ2Maps.h"
 #include "fixture.h"
 
 namespace fixture {
@@ -48,7 +48,7 @@ void expectRefusal(const std::string& directory, const std::vector<std::string>&
     const std::map<std::string, Bytes> before = snapshot(directory);
     const RunResult result = civ2fert(args);
     EXPECT_EQ(result.status, status);
-    EXPECT_NE(result.err.find("civ2fert: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("civ2maps: "), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(errorPart), std::string::npos) << result.err << "\nexpected: " << errorPart;
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(snapshot(directory) == before) << "files changed in " << directory;

@@ -18,6 +18,14 @@ inline bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// text with every token replaced by value, for paths named in expectations.
+inline std::string replaceToken(std::string text, const std::string& token, const std::string& value)
+{
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+    return text;
+}
+
 // civ2fert with args, run in this process: its standard output, standard
 // error and exit status as a process would give them.
 RunResult civ2fert(const std::vector<std::string>& args);
@@ -26,7 +34,7 @@ RunResult civ2fert(const std::vector<std::string>& args);
 RunResult civ2fertProcess(const std::vector<std::string>& args, const std::string& standardOutput = "");
 
 // Runs civ2fert with args, which it must refuse, and checks (as GoogleTest
-// expectations) that it exits with status, says "civ2fert: " and errorPart
+// expectations) that it exits with status, says "civ2maps: " and errorPart
 // on standard error, prints nothing on standard output, and leaves every
 // file of directory as it was: none added or removed, every byte kept.
 void expectRefusal(const std::string& directory, const std::vector<std::string>& args, int status,

@@ -146,7 +146,7 @@ TEST(Civ2FertAnalyze, FailsOnlyWhenTheFileCannotBeReadAndRefusesBadCommandLines)
     const std::string missing = dir.path("missing.sav");
     const std::vector<std::pair<std::vector<std::string>, int>> cases = {
         {{"analyze", missing}, 1},
-        {{"analyze", input, "--map", "1"}, 1},
+        {{"analyze", input, "--map", "1"}, 2},
         {{"analyze"}, 2},
         {{"analyze", input, input}, 2},
         {{"analyze", input, "--png", dir.path("p.png")}, 2},
@@ -159,7 +159,7 @@ TEST(Civ2FertAnalyze, FailsOnlyWhenTheFileCannotBeReadAndRefusesBadCommandLines)
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");
     }
-    EXPECT_EQ(civ2fert({"analyze", missing}).err, "civ2fert: cannot read " + missing + ": No such file or directory\n");
+    EXPECT_EQ(civ2fert({"analyze", missing}).err, "civ2maps: cannot read " + missing + ": No such file or directory\n");
 }
 
 TEST(Civ2FertAnalyze, SitesListsTheBestCitySitesHighestRatingFirstThenRowByRow)

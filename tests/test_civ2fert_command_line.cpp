@@ -27,7 +27,7 @@ bool exists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
-const char* const USAGE = "Usage: civ2fert";
+const char* const USAGE = "Usage: civ2maps";
 
 // ---------------------------------------------------------------------------
 // The table's parser, on a table of its own
@@ -91,16 +91,16 @@ TEST(Civ2FertCommandTable, RefusesWhatNoRowAllows)
 
 TEST(Civ2FertCommandTable, UsageAndHelpComeFromTheRows)
 {
-    EXPECT_EQ(usageText(TABLE), "Usage: civ2fert paint FILE [OUT]\n"
-                                "       civ2fert count FILE\n"
-                                "       civ2fert --help | --version\n");
+    EXPECT_EQ(usageText(TABLE), "Usage: civ2maps paint FILE [OUT]\n"
+                                "       civ2maps count FILE\n"
+                                "       civ2maps --help | --version\n");
     CommandSpec described = COUNT;
     described.synopsis = {"FILE [--size S]", "[--more]"};
     described.description = "    Counts.\n";
     described.options[0].help = "    --size S  how big\n";
     EXPECT_EQ(helpText({&PAINT, &described}, "Intro.\n\n", "End.\n"),
               "Intro.\n\n"
-              "civ2fert count FILE [--size S]\n"
+              "civ2maps count FILE [--size S]\n"
               "               [--more]\n"
               "    Counts.\n"
               "    --size S  how big\n"
@@ -157,7 +157,7 @@ TEST(Civ2FertCommandLine, HelpAndVersionGoToStandardOutput)
         {{"--help"}, "ToT 1.1 (50, and 51 as the patched ToT 1.1 writes it)"},
         {{"show", "--help"}, USAGE},
         {{"refresh", "a.sav", "--help"}, USAGE},
-        {{"--version"}, "civ2fert 1."},
+        {{"--version"}, "civ2maps 1."},
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.back());
@@ -172,7 +172,7 @@ TEST(Civ2FertCommandLine, NamesAfterDoubleDashAreOperands)
 {
     RunResult result = civ2fert({"show", "--", "--help"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "civ2fert: cannot read --help: No such file or directory\n");
+    EXPECT_EQ(result.err, "civ2maps: cannot read --help: No such file or directory\n");
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_P(Civ2FertInterrupt, RemovesTheTemporaryFileAndKeepsTheTarget)
     ASSERT_TRUE(started) << "no temporary file was seen";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << " without its own exit";
     EXPECT_EQ(WEXITSTATUS(status), GetParam().status);
-    EXPECT_EQ(said, "civ2fert: interrupted; nothing was written to " + picture + "\n");
+    EXPECT_EQ(said, "civ2maps: interrupted; nothing was written to " + picture + "\n");
     EXPECT_EQ(temporaryIn(dir.root()), "");
     EXPECT_EQ(fixture::readFile(picture), kept);
 #endif

@@ -82,7 +82,7 @@ TEST_P(Civ2FertProcess, ExitsWithItsStatusAndLeavesWhatItShould)
     EXPECT_EQ(fixture::listDirectory(dir.root()), std::vector<std::string>{c.inName});
 }
 
-const char* const LOST_OUTPUT = "civ2fert: Could not write to standard output.\n";
+const char* const LOST_OUTPUT = "civ2maps: Could not write to standard output.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Civ2FertProcess,

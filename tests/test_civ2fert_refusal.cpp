@@ -25,6 +25,7 @@ using fixture::RunResult;
 using fixture::civ2fert;
 using fixture::listDirectory;
 using fixture::contains;
+using fixture::replaceToken;
 
 bool exists(const std::string& path)
 {
@@ -88,13 +89,6 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
     *os << c.name;
 }
 
-std::string replaceToken(std::string text, const std::string& token, const std::string& value)
-{
-    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-        text.replace(at, token.size(), value);
-    return text;
-}
-
 class Civ2FertRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 // Every refusal exits with its status, says on standard error what is wrong
@@ -124,9 +118,9 @@ TEST_P(Civ2FertRefusal, NamesWhatIsWrongAndWritesNothing)
     }
 }
 
-const char* const USAGE = "Usage: civ2fert";
+const char* const USAGE = "Usage: civ2maps";
 const std::string READABLE_VERSIONS_HINT =
-    " (civ2fert reads versions 39, 40, 44, 49, 50 and 51, and map-only .mp files)\n";
+    " (civ2maps reads versions 39, 40, 44, 49, 50 and 51, and map-only .mp files)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Civ2FertRefusal,
@@ -137,27 +131,27 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"EmptyFile", [] { return Bytes{}; }, {"show", "IN"}, "out.png", 1,
                     "File: {IN} Read error. ({IN} is empty (0 bytes))\n"},
         RefusalCase{"PictureOverTheInput", plainSave, {"show", "IN", "--png", "IN"}, "out.png", 2,
-                    "civ2fert: refusing to write the picture over {IN}: it is the file read"},
+                    "civ2maps: refusing to write the picture over {IN}: it is the file read"},
         RefusalCase{"PictureOverTheOtherFile", plainSave, {"show", "IN", "--against", "OTHER", "--png", "OTHER"},
-                    "out.png", 2, "civ2fert: refusing to write the picture over {OTHER}: it is the file read"},
+                    "out.png", 2, "civ2maps: refusing to write the picture over {OTHER}: it is the file read"},
         RefusalCase{"UnknownVersion", unknownVersion, {"refresh", "IN", "OUT"}, "out.sav", 1,
                     "{IN} Unrecognized savegame/scenario version number: 41" + READABLE_VERSIONS_HINT},
         RefusalCase{"VersionAfter51", version52, {"show", "IN", "--png", "OUT"}, "out.png", 1,
                     "{IN} Unrecognized savegame/scenario version number: 52" + READABLE_VERSIONS_HINT},
         RefusalCase{"MissingFile", nullptr, {"refresh", "IN", "OUT"}, "out.sav", 1,
-                    "civ2fert: cannot read {IN}: No such file or directory\n"},
-        RefusalCase{"MapNotInFile", plainSave, {"refresh", "IN", "OUT", "--map", "3"}, "out.sav", 1,
-                    "civ2fert: {IN} has only map 0; there is no map 3\n"},
-        RefusalCase{"MapNotInAGameOfTwoMaps", twoMapToT, {"show", "IN", "--map", "2", "--png", "OUT"}, "out.png", 1,
-                    "civ2fert: {IN} has maps 0 to 1; there is no map 2\n"},
+                    "civ2maps: cannot read {IN}: No such file or directory\n"},
+        RefusalCase{"MapNotInFile", plainSave, {"refresh", "IN", "OUT", "--map", "3"}, "out.sav", 2,
+                    "civ2maps: {IN} has only map 0; there is no map 3\n"},
+        RefusalCase{"MapNotInAGameOfTwoMaps", twoMapToT, {"show", "IN", "--map", "2", "--png", "OUT"}, "out.png", 2,
+                    "civ2maps: {IN} has maps 0 to 1; there is no map 2\n"},
         RefusalCase{"MapNotInTheOtherFile", twoMapToT, {"show", "IN", "--map", "1", "--against", "OTHER", "--png", "OUT"},
-                    "out.png", 1, "civ2fert: {OTHER} has only map 0; there is no map 1\n"},
+                    "out.png", 2, "civ2maps: {OTHER} has only map 0; there is no map 1\n"},
         RefusalCase{"SetOnAMapNotInFile", plainSave, {"set", "IN", "OUT", "--map", "1", "--value", "0", "--tile", "0,0"},
-                    "out.sav", 1, "civ2fert: {IN} has only map 0; there is no map 1\n"},
+                    "out.sav", 2, "civ2maps: {IN} has only map 0; there is no map 1\n"},
         RefusalCase{"MapWithoutTerrainRules", fiveMapToT, {"refresh", "IN", "OUT"}, "out.sav", 1,
                     "No terrain rules for map 4 are defined."},
         RefusalCase{"PictureAgainstAMissingFile", plainSave, {"show", "IN", "--png", "OUT", "--against", "nowhere"},
-                    "out.png", 1, "civ2fert: cannot read nowhere: No such file or directory\n"},
+                    "out.png", 1, "civ2maps: cannot read nowhere: No such file or directory\n"},
         // Command lines that cannot be run: status 2, naming the argument.
         RefusalCase{"NegativeMap", plainSave, {"refresh", "IN", "OUT", "--map", "-1"}, "out.sav", 2,
                     "invalid value '-1' for --map (a map number is 0 or more)"},
@@ -209,8 +203,10 @@ TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::vector<std::string> before = listDirectory(dir.root());
 
+    // A directory is refused before anything is written (exit status 2, see
+    // the exit-status table test); what else is no regular file fails the
+    // write.
     const std::pair<std::string, std::string> targets[] = {
-        {directory, "not a regular file"},
         {pipe, "not a regular file"},
         {dir.path("no-such-dir/out.sav"), "No such file or directory"},
     };
@@ -221,7 +217,7 @@ TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
             RunResult result = civ2fert(args);
             EXPECT_EQ(result.status, 1);
             EXPECT_EQ(result.out, "");
-            EXPECT_EQ(result.err, "civ2fert: cannot write " + target + ": " + reason + "\n");
+            EXPECT_EQ(result.err, "civ2maps: cannot write " + target + ": " + reason + "\n");
             EXPECT_EQ(listDirectory(dir.root()), before);
         }
     }
@@ -246,9 +242,9 @@ TEST(Civ2FertRefusal, NeverWritesOverAFileOfAnotherKind)
         {"picture over the input through a link", {"show", "IN", "--png", "LINK"}, "notes.txt",
          "refusing to write the picture over {LINK}: it is the file read"},
         {"refresh over a file that is not a game", {"refresh", "IN", "TARGET"}, "old.sav",
-         "refusing to write over {TARGET}: it exists and civ2fert cannot read it as a game"},
+         "refusing to write over {TARGET}: it exists and civ2maps cannot read it as a game"},
         {"set over a file that is not a game", {"set", "IN", "TARGET", "--value", "0", "--tile", "0,0"}, "old.sav",
-         "refusing to write over {TARGET}: it exists and civ2fert cannot read it as a game"},
+         "refusing to write over {TARGET}: it exists and civ2maps cannot read it as a game"},
         {"refresh over a file, giving the reason it is no game", {"refresh", "IN", "TARGET", "--map", "0"}, "old.sav",
          "cannot read it as a game (File: {TARGET} Read error."},
     };
@@ -364,12 +360,12 @@ TEST(Civ2FertRefusal, SaysWhyAFileCouldNotBeRead)
     const std::string picture = dir.path("map.png");
     fixture::writePng(picture, fixture::RgbPicture{2, 2, std::vector<unsigned char>(12, 0x55)});
     const std::pair<std::string, std::string> cases[] = {
-        {noTilesAsMp, "civ2fert: File: " + noTilesAsMp + " holds no map (this looks like a saved game of version 44"},
+        {noTilesAsMp, "civ2maps: File: " + noTilesAsMp + " holds no map (this looks like a saved game of version 44"},
 #ifdef _WIN32
         // Windows refuses to open a directory as a file at all.
-        {folder, "civ2fert: cannot read " + folder + ": " + folder + " is a directory, not a file\n"},
+        {folder, "civ2maps: cannot read " + folder + ": " + folder + " is a directory, not a file\n"},
 #else
-        {folder, "civ2fert: File: " + folder + " Read error. (" + folder + " is a directory, not a file)\n"},
+        {folder, "civ2maps: File: " + folder + " Read error. (" + folder + " is a directory, not a file)\n"},
 #endif
         {savedGameAsMp, "(this looks like a saved game of version 44; only names ending in .mp are read as "
                         "map-only files)\n"},

@@ -321,7 +321,7 @@ TEST(Civ2FertSetMask, NamesTheNearColourOfAMaskThatChoseNothing)
     std::filesystem::remove(drawn);
 
     fixture::expectRefusal(dir.root(), {"set", input, dir.path("out.sav"), "--value", "0", "--mask", mask}, 1,
-                           "civ2fert: " + input + ": WHERE chose no tile of map 0, so nothing was written; mask " +
+                           "civ2maps: " + input + ": WHERE chose no tile of map 0, so nothing was written; mask " +
                                mask + " has 0 pixels of #FF00FF; the nearest colour it uses is #FA04FC "
                                       "(give --mask-colour FA04FC to choose the tiles painted in it)\n");
     expectSet(layout, "game.sav", {"--mask", mask, "--mask-colour", "FA04FC"}, 0, {{4, 2}});
@@ -465,7 +465,7 @@ struct RefusalCase {
 
 TEST(Civ2FertSetRefusal, WritesNothing)
 {
-    const char* const usage = "Usage: civ2fert";
+    const char* const usage = "Usage: civ2maps";
     const std::vector<RefusalCase> cases = {
         {"value above 15", {"set", "IN", "OUT", "--value", "16", "--tile", "0,0"}, nullptr, 2,
          "invalid value '16' for --value"},
@@ -509,7 +509,7 @@ TEST(Civ2FertSetRefusal, WritesNothing)
          },
          1, "as a PNG picture"},
         {"missing mask", {"set", "IN", "OUT", "--value", "0", "--mask", "MASK"}, nullptr, 1, "Could not open mask"},
-        {"map not in the file", {"set", "IN", "OUT", "--value", "0", "--map", "1", "--tile", "0,0"}, nullptr, 1,
+        {"map not in the file", {"set", "IN", "OUT", "--value", "0", "--map", "1", "--tile", "0,0"}, nullptr, 2,
          "has only map 0; there is no map 1"},
     };
     for (const RefusalCase& c : cases) {

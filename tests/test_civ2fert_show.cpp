@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "FertilityColours.h"
+#include "PictureStyles.h"
 #include "civ2fert_run.h"
 #include "civ2gamebodies.h"
 #include "civ2gamefert.h"

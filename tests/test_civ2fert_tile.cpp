@@ -234,9 +234,9 @@ TEST(Civ2FertTile, ChecksCoordinatesAndPrintsNothingElse)
         {{"1", "-1"}, "tile 1,-1 is off the map (x below 20, y below 10)", 2},
         {{"41", "40"}, "tile 41,40 is off the map (x below 20, y below 10)", 2}, // off the map before x + y odd
         {{"20,0"}, "tile 20,0 is off the map (x below 20, y below 10)", 2},
-        {{"3,4"}, "Invalid x,y coordinates, x+y must be even.", 1},
-        {{"3", "4"}, "Invalid x,y coordinates, x+y must be even.", 1},
-        {{"0", "0", "--map", "1"}, input + " has only map 0; there is no map 1", 1},
+        {{"3,4"}, "tile 3,4 is not on the grid: x + y must be even", 2},
+        {{"3", "4"}, "tile 3,4 is not on the grid: x + y must be even", 2},
+        {{"0", "0", "--map", "1"}, input + " has only map 0; there is no map 1", 2},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.message);
@@ -245,7 +245,7 @@ TEST(Civ2FertTile, ChecksCoordinatesAndPrintsNothingElse)
         RunResult result = civ2fert(args);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, "");
-        const std::string firstLine = "civ2fert: " + c.message + "\n";
+        const std::string firstLine = "civ2maps: " + c.message + "\n";
         if (c.status == 2)
             EXPECT_EQ(result.err.substr(0, firstLine.size()), firstLine) << result.err;
         else
@@ -254,7 +254,7 @@ TEST(Civ2FertTile, ChecksCoordinatesAndPrintsNothingElse)
     // Coordinates are checked only once the file is read.
     RunResult result = civ2fert({"tile", dir.path("missing.sav"), "99", "99"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "civ2fert: cannot read " + dir.path("missing.sav") + ": No such file or directory\n");
+    EXPECT_EQ(result.err, "civ2maps: cannot read " + dir.path("missing.sav") + ": No such file or directory\n");
 }
 
 TEST(Civ2FertTile, UsageErrorsExitWithTwo)
@@ -278,7 +278,7 @@ TEST(Civ2FertTile, UsageErrorsExitWithTwo)
         RunResult result = civ2fert(args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find("Usage: civ2fert"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Usage: civ2maps"), std::string::npos) << result.err;
     }
 }
 

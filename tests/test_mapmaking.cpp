@@ -14,7 +14,7 @@
 #include "MapMaking.h"
 #include "civ2gamefert.h"
 #ifdef CIV2_WITH_SHOW_PICTURES
-#include "FertilityPicture.h"
+#include "MapPictures.h"
 #endif
 
 using namespace MapMaking;

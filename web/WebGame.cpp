@@ -8,12 +8,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "AnalyzeCommand.h"
-#include "CommandLine.h"
-#include "FertilitySummary.h"
+#include "AnalysisReport.h"
+#include "MapSummary.h"
 #include "LoadGame.h"
-#include "ShowCommand.h"
-#include "TileCommand.h"
+#include "TileReport.h"
 #include "civ2wholemap.h"
 
 namespace {

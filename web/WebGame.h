@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "FertilityPicture.h"
+#include "MapPictures.h"
 #include "FertilityRefresh.h"
 #include "Paint.h"
 #include "TileEdits.h"

@@ -18,7 +18,7 @@
 #ifdef CIV2_CORPUS_MASKS
 #include <sstream>
 
-#include "FertilityPicture.h"
+#include "MapPictures.h"
 #include "PngCodec.h"
 #include "RowSink.h"
 #include "mask_case.h"
