@@ -17,10 +17,9 @@ namespace {
 {
     switch (failure.kind()) {
     case Civ2Failure::Kind::NOT_REGULAR_FILE:
-        throw std::runtime_error("cannot write " + target + ": not a regular file");
     case Civ2Failure::Kind::CANNOT_OPEN:
     case Civ2Failure::Kind::CANNOT_WRITE:
-        throw std::runtime_error("cannot write " + target + ": " + SystemReason::of(failure));
+        throw std::runtime_error(writeFailureText(target, failure));
     case Civ2Failure::Kind::UNKNOWN_VERSION:
     case Civ2Failure::Kind::ENDS_EARLY:
     case Civ2Failure::Kind::TILE_OFF_GRID:
@@ -31,6 +30,20 @@ namespace {
 }
 
 } // namespace
+
+std::string writeFailureText(const std::string& target, const Civ2Failure& failure)
+{
+    const std::string written = "cannot write " + target + ": ";
+    if (failure.kind() == Civ2Failure::Kind::NOT_REGULAR_FILE)
+        return written + "not a regular file";
+    const std::string reason = SystemReason::of(failure);
+    if (failure.kind() != Civ2Failure::Kind::CANNOT_OPEN ||
+        failure.systemError() != std::make_error_condition(std::errc::permission_denied))
+        return written + reason;
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    return written + (folder.empty() ? std::string("the current folder") : "the folder " + folder) +
+           " lets no new file be made (" + reason + ")";
+}
 
 void writeReplacing(const std::string& target, const std::function<void(const std::string& temporary)>& write)
 {

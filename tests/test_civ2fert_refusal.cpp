@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #endif
 
+#include "SystemReason.h"
+#include "WriteFile.h"
 #include "civ2fert_run.h"
 #include "fixture.h"
 #include "png_fixture.h"
@@ -392,3 +394,27 @@ TEST(Civ2FertRefusal, PictureTooLargeIsNotWritten)
 
 
 } // namespace
+
+TEST(WriteFailureText, NamesTheFolderWhenItRefusesTheTemporaryFile)
+{
+    using Kind = Civ2Failure::Kind;
+    const std::error_code denied = std::make_error_code(std::errc::permission_denied);
+    const std::error_code full = std::make_error_code(std::errc::no_space_on_device);
+    const std::string deniedReason = SystemReason::of(Civ2Failure(Kind::CANNOT_OPEN, "", denied));
+    const std::string fullReason = SystemReason::of(Civ2Failure(Kind::CANNOT_WRITE, "", full));
+    struct Case {
+        std::string target;
+        Civ2Failure failure;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"maps/out.sav", Civ2Failure(Kind::CANNOT_OPEN, "", denied),
+         "cannot write maps/out.sav: the folder maps lets no new file be made (" + deniedReason + ")"},
+        {"out.sav", Civ2Failure(Kind::CANNOT_OPEN, "", denied),
+         "cannot write out.sav: the current folder lets no new file be made (" + deniedReason + ")"},
+        {"maps/out.sav", Civ2Failure(Kind::CANNOT_WRITE, "", full), "cannot write maps/out.sav: " + fullReason},
+        {"maps", Civ2Failure(Kind::NOT_REGULAR_FILE, ""), "cannot write maps: not a regular file"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(writeFailureText(c.target, c.failure), c.text);
+}
