@@ -106,8 +106,8 @@ void copy(const Arguments& args, std::ostream& out)
 
 const CommandSpec COPY_COMMAND{
     "copy",
-    {"SRC DEST OUT [--from-map N] [--to-map M | --add-map] [--refresh]",
-     "SRC OUT.mp --new-mp [--from-map N] [--refresh]"},
+    {"SRC DEST OUT [--from-map N] [--to-map M | --add-map] [--refresh] [--force]",
+     "SRC OUT.mp --new-mp [--from-map N] [--refresh] [--force]"},
     2,
     3,
     "copy needs SRC, DEST and OUT",

@@ -119,7 +119,7 @@ const CommandSpec MAKE_COMMAND{
     "make",
     {"[INPUT.png] OUT --size WxH [--seed N] [--land PERCENT | --sea-level V]",
      "[--round|--flat] [--civs N] [--latitudes N,S] [--rivers PERCENT] [--max-bodies N]",
-     "[--resource-seed N] [--heights | --picture [--colours TABLE]] [WORLD...]"},
+     "[--resource-seed N] [--heights | --picture [--colours TABLE]] [WORLD...] [--force]"},
     1,
     2,
     "make needs OUT",

@@ -78,7 +78,7 @@ void maps(const Arguments& args, std::ostream& out)
 
 const CommandSpec MAPS_COMMAND{
     "maps",
-    {"FILE [OUT --remove-map N | --move-map N,M]"},
+    {"FILE [OUT --remove-map N | --move-map N,M] [--force]"},
     1,
     2,
     "maps needs a FILE",

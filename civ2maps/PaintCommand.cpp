@@ -135,7 +135,7 @@ void printResult(const PaintResult& result, const PaintOptions& options, std::os
 const CommandSpec PAINT_COMMAND{
     "paint",
     {"FILE OUT [--to T] [--river on|off] [--resource shown|hidden]",
-     "[--add I,...] [--remove I,...] [--keep-fertility] [--keep-bodies]", "[--map N] [--dry-run] WHERE..."},
+     "[--add I,...] [--remove I,...] [--keep-fertility] [--keep-bodies]", "[--map N] [--dry-run] [--force] WHERE..."},
     1,
     2,
     "paint needs FILE and OUT",

@@ -42,7 +42,7 @@ void resize(const Arguments& args, std::ostream& out)
 
 const CommandSpec RESIZE_COMMAND{
     "resize",
-    {"FILE.mp OUT.mp --size WxH [--anchor center|nw|n|ne|w|e|sw|s|se | --scale]"},
+    {"FILE.mp OUT.mp --size WxH [--anchor center|nw|n|ne|w|e|sw|s|se | --scale] [--force]"},
     2,
     2,
     "resize needs FILE.mp and OUT.mp",

@@ -29,7 +29,7 @@ void seed(const Arguments& args, std::ostream& out)
 
 const CommandSpec SEED_COMMAND{
     "seed",
-    {"FILE OUT N"},
+    {"FILE OUT N [--force]"},
     3,
     3,
     "seed needs FILE, OUT and N",

@@ -110,7 +110,7 @@ void starts(const Arguments& args, std::ostream& out)
 
 const CommandSpec STARTS_COMMAND{
     "starts",
-    {"FILE.mp [OUT.mp --set SLOT=X,Y... --clear SLOT... | --place N [--apart D]]"},
+    {"FILE.mp [OUT.mp --set SLOT=X,Y... --clear SLOT... | --place N [--apart D]] [--force]"},
     1,
     2,
     "starts needs a FILE",
