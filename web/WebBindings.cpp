@@ -13,9 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "CommandLine.h"
+#include "MapPictures.h"
 #include "Paint.h"
-#include "ShowCommand.h"
 #include "TileNames.h"
 #include "WebGame.h"
 #include "civ2rules.h"

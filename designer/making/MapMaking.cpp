@@ -123,8 +123,10 @@ void limitBodies(Civ2Map& map, TerrainGrid& terrain, int maxBodies, std::vector<
     std::size_t keepWater = static_cast<std::size_t>(maxBodies);
     for (;;) {
         const Civ2GameBodies::Numbering numbering(map);
-        const bool changed = removeSmallest(map, terrain, numbering, false, keepLand, removed) |
-                             removeSmallest(map, terrain, numbering, true, keepWater, removed);
+        // Both kinds are trimmed on every round, so neither call may be skipped.
+        const bool landChanged = removeSmallest(map, terrain, numbering, false, keepLand, removed);
+        const bool waterChanged = removeSmallest(map, terrain, numbering, true, keepWater, removed);
+        const bool changed = landChanged || waterChanged;
         if (changed)
             continue;
         const Civ2GameBodies::BodyCounts counts = numbering.counts();
