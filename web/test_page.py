@@ -638,8 +638,15 @@ class MapSettingsTest(EditTools):
         self.assertEqual(self.download("earth.mp"),
                          self.civ2maps_made(heights, "earth.mp", "--size", "80x40", "--land", "30"))
 
+    # civ2maps make's defaults, which the dialog's fields start with.
+    MAKE_DEFAULTS = {"new-map-seed": "1", "new-map-land": "30", "new-map-land-form": "1", "new-map-climate": "1",
+                     "new-map-temperature": "1", "new-map-age": "1", "new-map-civs": "7", "new-map-rivers": "6",
+                     "new-map-resource-seed": "", "new-map-north": "90", "new-map-south": "-90"}
+
     def set_knobs(self, knobs, flat=False):
-        """Sets the New map dialog's fields (by id) and lets the preview follow."""
+        """Sets the New map dialog's fields (by id; the others to make's
+        defaults) and lets the preview follow."""
+        knobs = {**self.MAKE_DEFAULTS, **knobs}
         self.driver.execute_script(
             "for (const [id, value] of Object.entries(arguments[0]))"
             "  document.getElementById(id).value = value;"
