@@ -166,8 +166,8 @@ function storeSeed() {
   }
   showMessage("");
   const result = mapGame.storeSeed(chosenMap(), seed);
-  if (!succeeded(result))
-    return;
+  if (!succeeded(result) || result.changed === 0)
+    return;  // the same seed: no edit
   page.marks.checked = true;
   lastEdited = [];
   page.editStatus.textContent = "resource seed " + seed;
