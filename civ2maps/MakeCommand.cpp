@@ -185,7 +185,7 @@ MakeOptions parseMakeOptions(const Arguments& args)
     MapMaking::MakeSettings& settings = options.settings;
     settings.shape = {width, height, !args.given("--flat")};
     const int seed = optionalNumber(args, "--seed", 1, 0, INT_MAX);
-    options.fractal.seed = static_cast<std::uint64_t>(seed);
+    MapMaking::seedWorld(static_cast<std::uint64_t>(seed), options.fractal, settings);
     options.fractal.landForm = optionalNumber(args, "--land-form", 1, 0, 2);
     if (args.given("--land") && args.given("--sea-level"))
         throw UsageError("--land and --sea-level cannot be given together");
@@ -194,9 +194,9 @@ MakeOptions parseMakeOptions(const Arguments& args)
         optionalNumber(args, "--land", MapMaking::landPercentForMass(optionalNumber(args, "--land-mass", 1, 0, 2)), 0, 100);
     settings.civs = optionalNumber(args, "--civs", 7, 0, MapMaking::START_SLOTS);
     settings.maxBodies = optionalNumber(args, "--max-bodies", settings.maxBodies, 0, settings.maxBodies);
-    settings.resourceSeed = static_cast<unsigned short>(optionalNumber(args, "--resource-seed", seed & 0xffff, 0, 65535));
+    settings.resourceSeed =
+        static_cast<unsigned short>(optionalNumber(args, "--resource-seed", settings.resourceSeed, 0, 65535));
     MapMaking::ClimateSettings& climate = settings.climate;
-    climate.seed = options.fractal.seed;
     climate.climate = optionalNumber(args, "--climate", 1, 0, 2);
     climate.temperature = optionalNumber(args, "--temperature", 1, 0, 2);
     climate.age = optionalNumber(args, "--age", 1, 0, 2);

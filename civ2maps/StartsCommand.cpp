@@ -1,4 +1,3 @@
-#include <iomanip>
 #include <ostream>
 #include <sstream>
 
@@ -9,29 +8,6 @@
 #include "TileSelection.h"
 
 namespace {
-
-void listStarts(Civ2SavedGame& game, std::ostream& out)
-{
-    out << "Slot  Tile       Terrain  Site  Nearest start\n";
-    for (const StartPositions::Slot& slot : StartPositions::listSlots(game)) {
-        out << std::setw(4) << slot.slot << "  ";
-        if (!slot.set) {
-            out << "empty\n";
-            continue;
-        }
-        out << std::left << std::setw(9) << tileName(slot.x, slot.y) << std::right << "  ";
-        if (!slot.onMap) {
-            out << "off the map\n";
-            continue;
-        }
-        out << std::left << std::setw(7) << (slot.onLand ? "land" : "water") << std::right << "  " << std::setw(4)
-            << slot.fertility << "  ";
-        if (slot.nearest < 0)
-            out << "none\n";
-        else
-            out << slot.nearest << "\n";
-    }
-}
 
 // "SLOT=X,Y" for --set.
 void parseSet(const std::string& text, int& slot, int& x, int& y)
@@ -94,7 +70,7 @@ void starts(const Arguments& args, std::ostream& out)
     Civ2SavedGame game;
     loadGame(game, file);
     if (!placing && !editing) {
-        listStarts(game, out);
+        StartPositions::printSlots(game, out);
         return;
     }
     std::ostringstream report;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Paint.h"
+#include "ResourceSeed.h"
+#include "StartPositions.h"
 #include "TileChoosers.h"
 #include "TileEdits.h"
 #include "civ2gamebodies.h"
@@ -318,6 +320,59 @@ TEST(EditHistory, KeepsASharedRecordOnceAndForgetsBeyondItsLimit)
     EXPECT_EQ(history.undo(loaded.game), 0);
     EXPECT_EQ(history.undo(loaded.game), -1);
     EXPECT_TRUE(loaded.map().isRiver(20, 0)) << "the oldest edit was forgotten, not undone";
+}
+
+TEST(EditHistory, TakesBackStartPositionsAndSeedsBetweenTileEdits)
+{
+    struct Case {
+        const char* what;
+        FileLayout layout;
+        std::function<void(Civ2SavedGame&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a start moved", fixture::filledMap(fixture::MAP_ONLY, WIDTH, HEIGHT, false, GRASSLAND_CODE),
+         [](Civ2SavedGame& game) { StartPositions::setSlot(game, 3, 6, 4); }},
+        {"a map-only file's seed", fixture::filledMap(fixture::MAP_ONLY, WIDTH, HEIGHT, false, GRASSLAND_CODE),
+         [](Civ2SavedGame& game) { ResourceSeed::storeSeed(game, 4321); }},
+        {"the seeds of every ToT map", fixture::gameShell(fixture::TOT11, WIDTH, HEIGHT, 7, 2, 0),
+         [](Civ2SavedGame& game) { ResourceSeed::storeSeed(game, 4321); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedGame loaded(c.layout);
+        const fixture::Bytes before = loaded.bytes();
+        EditHistory history;
+        history.record(recordSettingsEdit(loaded.game, 0, c.change));
+        const fixture::Bytes settingsChanged = loaded.bytes();
+        ASSERT_NE(settingsChanged, before);
+        // A tile edit after it: undo takes both back in turn.
+        history.record(paint(loaded.game, 0, {{2, 2}}, changeTo(DESERT_CODE)).edit);
+        const fixture::Bytes after = loaded.bytes();
+        EXPECT_EQ(history.undo(loaded.game), 0);
+        EXPECT_EQ(loaded.bytes(), settingsChanged);
+        EXPECT_EQ(history.undo(loaded.game), 0);
+        EXPECT_EQ(loaded.bytes(), before);
+        history.redo(loaded.game);
+        history.redo(loaded.game);
+        EXPECT_EQ(loaded.bytes(), after);
+    }
+}
+
+TEST(RecordSettingsEdit, KeepsNothingThatChangedNothingAndPutsBackWhatAFailureLeft)
+{
+    LoadedGame loaded(fixture::filledMap(fixture::MAP_ONLY, WIDTH, HEIGHT, false, GRASSLAND_CODE));
+    const fixture::Bytes before = loaded.bytes();
+    const unsigned short seed = loaded.game.getSeed();
+    EXPECT_TRUE(recordSettingsEdit(loaded.game, 0, [&](Civ2SavedGame& game) { ResourceSeed::storeSeed(game, seed); })
+                    .empty());
+    const std::string failure = fixture::failureOf([&] {
+        recordSettingsEdit(loaded.game, 0, [](Civ2SavedGame& game) {
+            ResourceSeed::storeSeed(game, 99);
+            StartPositions::setSlot(game, 0, 3, 4);
+        });
+    });
+    EXPECT_EQ(failure, "Invalid x,y coordinates, x+y must be even.");
+    EXPECT_EQ(loaded.bytes(), before);
 }
 
 TEST(RecordEdit, KeepsViewsAndGivesBackEveryRecordWhenTheChangeFails)

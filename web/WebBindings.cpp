@@ -1,8 +1,5 @@
-// The page's view of the library: WebGame's calls as JavaScript functions.
-// Every call answers with a plain object: its result's fields, or
-// { error: message } when the library refused, so that the page shows the
-// library's own text and goes on working (a C++ exception reaching
-// JavaScript carries no message the page could read).
+// The page's view of the library: WebGame's calls as JavaScript functions,
+// each answering as WebAnswers.h says.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -16,39 +13,15 @@
 #include "MapPictures.h"
 #include "Paint.h"
 #include "TileNames.h"
+#include "WebAnswers.h"
 #include "WebGame.h"
 #include "civ2rules.h"
 #include "civ2version.h"
 
 using emscripten::val;
+using namespace web_answers;
 
 namespace {
-
-val failure(const std::string& message)
-{
-    val answer = val::object();
-    answer.set("error", message);
-    return answer;
-}
-
-// Runs answer and returns its object, or { error } for whatever it threw.
-template <typename Answer> val guarded(Answer answer)
-{
-    try {
-        return answer();
-    } catch (const std::bad_alloc&) {
-        return failure("out of memory");
-    } catch (const std::exception& error) {
-        return failure(error.what());
-    }
-}
-
-val textAnswer(const std::string& text)
-{
-    val answer = val::object();
-    answer.set("text", text);
-    return answer;
-}
 
 // The picture styles by the names the page and civ2maps show --style use.
 const std::pair<const char*, PictureStyle> STYLES[] = {
@@ -62,15 +35,6 @@ PictureStyle styleNamed(const std::string& name)
         if (name == style.first)
             return style.second;
     throw std::runtime_error("unknown style " + name + " (fertility or terrain)");
-}
-
-// The whole number in field name of object, which must be there.
-int wholeNumber(const val& object, const char* name)
-{
-    const val field = object[name];
-    if (field.typeOf().as<std::string>() != "number" || !val::global("Number").call<bool>("isInteger", field))
-        throw std::runtime_error(std::string("the edit's ") + name + " must be a whole number");
-    return field.as<int>();
 }
 
 // The whole numbers of array field name of object, count of them (any
@@ -91,11 +55,6 @@ std::vector<int> wholeNumbers(const val& object, const char* name, std::size_t c
         throw std::runtime_error(std::string("the edit's ") + name + " has " + std::to_string(found.size()) +
                                  " numbers");
     return found;
-}
-
-bool given(const val& object, const char* name)
-{
-    return !object[name].isUndefined() && !object[name].isNull();
 }
 
 // The tiles an edit request chooses (see PageGame::edit): each field given
@@ -203,31 +162,15 @@ val terrainNames()
     return limits()["terrains"];
 }
 
-val tileList(const std::vector<TileSpot>& tiles)
-{
-    val list = val::array();
-    for (const TileSpot& tile : tiles) {
-        list.call<void>("push", tile.x);
-        list.call<void>("push", tile.y);
-    }
-    return list;
-}
-
-val editAnswer(const WebEditResult& result)
-{
-    val answer = val::object();
-    answer.set("chosen", static_cast<double>(result.chosen));
-    answer.set("changed", static_cast<double>(result.changed));
-    answer.set("tiles", tileList(result.touched));
-    return answer;
-}
-
 class PageGame {
 public:
     PageGame() = default;
 
     // The library's version, which the page names beside its licence.
     static std::string version() { return CIV2MAPS_VERSION; }
+
+    // The game itself, for the bindings of WebMaking.cpp; owned here.
+    WebGame* core() { return &game; }
 
     // { name, maps: [{ index, width, height }] } for the opened game.
     val open(const std::string& fileName, const std::string& bytes)
@@ -236,7 +179,7 @@ public:
             game.open(fileName, bytes);
             val answer = val::object();
             answer.set("name", game.name());
-            answer.set("maps", mapList());
+            answer.set("maps", mapList(game));
             return answer;
         });
     }
@@ -251,15 +194,7 @@ public:
     val draw(int mapIndex, int scale, const std::string& style, bool outlineStale, int gridStep, bool marks) const
     {
         return guarded([&] {
-            const WebPicture picture = game.draw(mapIndex, scale, styleNamed(style), outlineStale, gridStep, marks);
-            val answer = val::object();
-            answer.set("width", static_cast<double>(picture.width));
-            answer.set("height", static_cast<double>(picture.height));
-            // A copy owned by JavaScript: a view of the module's memory would
-            // go stale when the memory grows.
-            const val view(emscripten::typed_memory_view(picture.rgba.size(), picture.rgba.data()));
-            answer.set("pixels", val::global("Uint8ClampedArray").new_(view));
-            return answer;
+            return pictureAnswer(game.draw(mapIndex, scale, styleNamed(style), outlineStale, gridStep, marks));
         });
     }
 
@@ -366,20 +301,6 @@ private:
         return answer;
     }
 
-    val mapList() const
-    {
-        val list = val::array();
-        for (const WebMapEntry& entry : game.maps()) {
-            val item = val::object();
-            item.set("index", entry.index);
-            item.set("width", entry.width);
-            item.set("height", entry.height);
-            item.set("flat", entry.flat);
-            list.call<void>("push", item);
-        }
-        return list;
-    }
-
     WebGame game;
 };
 
@@ -401,6 +322,7 @@ EMSCRIPTEN_BINDINGS(civ2maps_page)
         .function("redo", &PageGame::redo)
         .function("history", &PageGame::history)
         .function("saved", &PageGame::saved)
+        .function("core", &PageGame::core, emscripten::allow_raw_pointers())
         .class_function("version", &PageGame::version);
     emscripten::function("terrainNames", &terrainNames);
     emscripten::function("limits", &limits);

@@ -58,7 +58,13 @@ void WebGame::open(const std::string& requestedName, const std::string& bytes)
     auto loaded = std::make_unique<Civ2SavedGame>();
     std::istringstream in(bytes);
     loadGameFrom(*loaded, in, name);
-    game = std::move(loaded);
+    openMade(name, std::move(loaded));
+}
+
+void WebGame::openMade(const std::string& requestedName, std::unique_ptr<Civ2SavedGame> made)
+{
+    const std::string name = baseName(requestedName);
+    game = std::move(made);
     fileName = name;
     history.clear();
 }

@@ -15,6 +15,7 @@
 #include "MapPictures.h"
 #include "FertilityRefresh.h"
 #include "Paint.h"
+#include "StartPositions.h"
 #include "TileEdits.h"
 #include "TileSelection.h"
 #include "civ2sav.h"
@@ -149,6 +150,32 @@ public:
     // under its own name (Civ2SavedGame::saveTo). Throws std::runtime_error:
     // no game open, or saveTo's message. Changes nothing.
     std::string saved() const;
+
+    // ----- The map's settings and new maps (WebGameMaps.cpp) -----
+
+    // The 21 start positions of the open map-only file, as civ2maps starts
+    // lists them. Throws std::runtime_error: no game open, or "Start
+    // positions are not defined on a .SAV file." for a saved game.
+    std::vector<StartPositions::Slot> starts() const;
+    // The text civ2maps starts FILE prints. Throws as starts.
+    std::string startsText() const;
+    // Puts start slot on tile (x, y) (civ2maps starts --set SLOT=X,Y) as one
+    // edit that undo takes back; chosen 1, changed 1 unless it stood there.
+    // Throws as StartPositions::setSlot (a slot not 0 to 20, a tile off the
+    // map) or as starts; nothing changes then.
+    WebEditResult setStart(int slot, int x, int y);
+    // The resource seed of map mapIndex: its own in a ToT game, else the
+    // header's. Throws as summary does for the game and the map.
+    int resourceSeed(int mapIndex) const;
+    // Stores seed (0 to ResourceSeed::MAX_SEED) as civ2maps seed does (the
+    // header's and every map's own), as one edit named by map mapIndex.
+    // Throws for a seed out of range or as resourceSeed; nothing changes then.
+    WebEditResult storeSeed(int mapIndex, int seed);
+    // Makes made the open game, read under fileName (its last part, as
+    // open), with no edits to undo: a map made in the page, not yet
+    // downloaded. Throws as open does for the name; the game open before
+    // stays open then.
+    void openMade(const std::string& fileName, std::unique_ptr<Civ2SavedGame> made);
 
 private:
     Civ2SavedGame& openGame() const;

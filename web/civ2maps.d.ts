@@ -129,3 +129,97 @@ interface Civ2MapsLibrary {
 
 /** emscripten's factory of the library (-sMODULARIZE, -sEXPORT_NAME). */
 declare function createCiv2Maps(): Promise<Civ2MapsLibrary>;
+
+// ----- The map as a whole (WebMaking.cpp, page-maps.js) -----
+
+/** One of a map-only file's 21 start positions, as civ2maps starts lists it. */
+interface StartSlot {
+  slot: number;
+  set: boolean;       // false: the slot is empty
+  x: number;
+  y: number;
+  onMap: boolean;     // a tile of the map
+  onLand: boolean;
+  fertility: number;  // the site's stored fertility
+  nearest: number;    // distance to the nearest other start, -1 for none
+}
+
+/** The text civ2maps starts prints, and the slots it lists. */
+interface StartsAnswer extends Text {
+  slots: StartSlot[];
+}
+
+interface SeedAnswer {
+  seed: number;
+}
+
+/**
+ * A world as civ2maps make makes one from a seed or a heightmap; a field
+ * left out takes make's default.
+ */
+interface MakeRequest {
+  width: number;         // --size WxH: game columns, two a tile
+  height: number;
+  flat?: boolean;        // --flat
+  seed?: number;         // --seed
+  land?: number;         // --land PERCENT (else by landMass)
+  landMass?: number;     // 0 small, 1 normal, 2 large
+  landForm?: number;     // 0 archipelago, 1 varied, 2 continents
+  climate?: number;      // 0 arid, 1 normal, 2 wet
+  temperature?: number;  // 0 cool, 1 temperate, 2 warm
+  age?: number;          // 0 young, 1, 2 old
+  civs?: number;         // start positions, 0 to 21
+  rivers?: number;       // --rivers PERCENT
+  maxBodies?: number;    // --max-bodies
+  resourceSeed?: number; // --resource-seed (else the seed's low 16 bits)
+  north?: number;        // --latitudes N,S
+  south?: number;
+  heightmap?: Heightmap; // INPUT: made from these heights, not from the seed
+}
+
+/** A heightmap as the browser decodes it: each pixel's luminance is its height. */
+interface Heightmap {
+  width: number;
+  height: number;
+  pixels: Uint8ClampedArray; // RGBA, row by row
+}
+
+/** What a made map holds. */
+interface MakeReport {
+  tiles: number;
+  landTiles: number;
+  riverTiles: number;
+  landBodies: number;
+  waterBodies: number;
+  startsPlaced: number;
+  startsWanted: number;
+}
+
+interface MapPreview extends Picture {
+  report: MakeReport;
+}
+
+interface MadeMap extends Opened {
+  report: MakeReport;
+}
+
+/** The open game's calls about the map as a whole. */
+interface MapGame {
+  starts(): Answer<StartsAnswer>;
+  /** Moves a start as civ2maps starts --set SLOT=X,Y does, as one edit undo takes back. */
+  setStart(slot: number, x: number, y: number): Answer<EditResult>;
+  resourceSeed(map: number): Answer<SeedAnswer>;
+  /** Stores the seed as civ2maps seed does, as one edit undo takes back. */
+  storeSeed(map: number, seed: number): Answer<EditResult>;
+  /** Makes the map and opens it as fileName (ending in .mp), with nothing to undo. */
+  makeMap(request: MakeRequest, fileName: string): Answer<MadeMap>;
+}
+
+interface PageGame {
+  core(): MapGame;
+}
+
+interface Civ2MapsLibrary {
+  /** The terrain picture at scale of the map request would make; nothing is kept. */
+  previewMap(request: MakeRequest, scale: number): Answer<MapPreview>;
+}

@@ -178,6 +178,7 @@ function drawOverlay() {
   if (scale === 0)
     return;
   outlineTiles(context, lastEdited, scale);
+  drawStartMarks(context, scale);
   if (heldTile) {
     context.lineWidth = Math.max(2, Math.floor(scale / 3));
     context.strokeStyle = "#000";
@@ -243,6 +244,7 @@ function showMap() {
   showText(page.summary, game.summary(chosenMap()));
   showText(page.analysis, game.analysis(chosenMap()));
   showTitle();
+  showMapSettings();
   document.body.dataset.shown = page.mapList.dataset.file + ":" + chosenMap();
 }
 
@@ -305,6 +307,12 @@ async function openFile(file) {
   const opened = game.open(file.name, bytes);
   if (!succeeded(opened))
     return;  // the game shown before stays open
+  showOpened(opened);
+}
+
+// Shows a game the library has just opened (read or made), with no edits.
+/** @param {Opened} opened */
+function showOpened(opened) {
   page.mapList.dataset.file = opened.name;
   listMaps(opened.maps);
   page.download.disabled = false;
@@ -334,6 +342,7 @@ function showEdited() {
   }
   showHistory(game.history());
   markUnsaved(true);
+  showMapSettings();
   document.body.dataset.edits = String(Number(document.body.dataset.edits || 0) + 1);
 }
 
@@ -773,5 +782,6 @@ createCiv2Maps().then((library) => {
   game = new library.PageGame();
   connectInput();
   connectTools(library);
+  connectMapSettings(library);
   document.body.dataset.ready = "true";
 });

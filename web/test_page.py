@@ -270,10 +270,14 @@ class EditTools(BrowserTest):
     NAME = "world-fw.sav"
     SCALE = 5
 
+    def source(self):
+        """The file the tests open and edit: an example unless a class makes its own."""
+        return os.path.join(ARGS.examples, self.NAME)
+
     def setUp(self):
         # The edits a test before left are given up without the question.
         self.driver.execute_script("window.confirm = () => true;")
-        self.open_file(os.path.join(ARGS.examples, self.NAME))
+        self.open_file(self.source())
         self.choose(scale=self.SCALE)
         self.press_tools_off()
 
@@ -340,18 +344,18 @@ class EditTools(BrowserTest):
     def civ2fert_output(self, *steps, name=None):
         """The bytes of the file made by running each step (civ2fert's
         arguments after FILE OUT) on the output of the one before."""
-        source = os.path.join(ARGS.examples, name or self.NAME)
+        source = os.path.join(ARGS.examples, name) if name else self.source()
         # A folder of its own: civ2maps refuses to write over another game.
         folder = tempfile.mkdtemp(dir=self.work)
         for number, step in enumerate(steps):
-            out = os.path.join(folder, "step%d.sav" % number)
+            out = os.path.join(folder, "step%d%s" % (number, os.path.splitext(source)[1]))
             run_civ2fert(step[0], source, out, *step[1:], cwd=self.work)
             source = out
         with open(source, "rb") as file:
             return file.read()
 
     def original(self):
-        with open(os.path.join(ARGS.examples, self.NAME), "rb") as file:
+        with open(self.source(), "rb") as file:
             return file.read()
 
 
@@ -554,6 +558,125 @@ class MapsOfOneFileTest(EditTools):
         self.assertEqual(self.download(), self.original())
         self.after_edit(lambda: self.element("redo").click())
         self.assertEqual(self.download(), edited)
+
+
+class MapSettingsTest(EditTools):
+    """Start positions, the resource seed and new maps against civ2maps
+    starts, seed and make."""
+
+    NAME = "starts.mp"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # world.mp holds no start positions: two are set for the page to drag.
+        run_civ2fert("starts", os.path.join(ARGS.examples, "world.mp"), cls.NAME, "--set", "0=10,10",
+                     "--set", "5=20,12", cwd=cls.work)
+
+    def source(self):
+        return os.path.join(self.work, self.NAME)
+
+    def test_a_dragged_start_and_a_new_seed_download_as_civ2maps_starts_and_seed_write(self):
+        self.assertEqual(self.element("starts-list").get_attribute("textContent"),
+                         run_civ2fert("starts", self.source(), cwd=self.work))
+        picture = self.element("picture")
+        self.after_edit(ActionChains(self.driver, duration=0)
+                        .move_to_element_with_offset(picture, *self.offset_of(20, 12)).click_and_hold()
+                        .move_to_element_with_offset(picture, *self.offset_of(23, 15))
+                        .move_to_element_with_offset(picture, *self.offset_of(24, 14)).release().perform)
+        self.assertIsNone(self.driver.execute_script("return heldTile;"), "the drag held no tile")
+        moved = self.civ2fert_output(("starts", "--set", "5=24,14"))
+        self.assertEqual(self.download(), moved)
+        self.assertEqual(self.element("starts-list").get_attribute("textContent"),
+                         self.civ2maps_text(moved, "starts"))
+
+        seed = self.element("resource-seed")
+        seed.clear()
+        self.after_edit(lambda: seed.send_keys("1234", Keys.TAB))
+        self.assertTrue(self.element("marks").is_selected(), "a new seed shows its marks")
+        reseeded = self.civ2fert_output(("starts", "--set", "5=24,14"), ("seed", "1234"))
+        self.assertEqual(self.download(), reseeded)
+        self.assert_same_picture(self.file_holding(reseeded), 0, "fertility", self.SCALE, False, marks=True)
+
+        # Undo takes back the seed, then the move.
+        self.after_edit(lambda: self.element("undo").click())
+        self.assertEqual(self.element("resource-seed").get_attribute("value"), "4242")
+        self.after_edit(lambda: self.element("undo").click())
+        self.assertEqual(self.download(), self.original())
+
+    def test_a_new_map_downloads_as_civ2maps_make_writes(self):
+        self.element("new-map").click()
+        knobs = {"new-map-width": "61", "new-map-height": "40", "new-map-seed": "7", "new-map-land": "35",
+                 "new-map-land-form": "2", "new-map-climate": "2", "new-map-temperature": "0", "new-map-age": "0",
+                 "new-map-civs": "5", "new-map-rivers": "9", "new-map-resource-seed": "321",
+                 "new-map-north": "70", "new-map-south": "-50", "new-map-name": "made.mp"}
+        # An odd width is refused with the library's message before anything is made.
+        self.set_knobs(knobs, flat=True)
+        self.assertIn("even width", self.element("new-map-report").text)
+        self.assertFalse(self.element("new-map-make").is_enabled())
+        knobs["new-map-width"] = "60"
+        self.set_knobs(knobs, flat=True)
+        self.assertIn("start positions 5 of 5", self.element("new-map-report").text)
+        self.assertGreater(int(self.element("new-map-preview").get_attribute("width")), 60)
+        self.make_map("made.mp")
+        self.assertEqual(self.driver.title, "* made.mp, map 0 - civ2maps")
+        self.assertFalse(self.element("undo").is_enabled())
+        self.assertEqual(self.download("made.mp"), self.civ2maps_made(
+            "made.mp", "--size", "60x40", "--flat", "--seed", "7", "--land", "35", "--land-form", "2",
+            "--climate", "2", "--temperature", "0", "--age", "0", "--civs", "5", "--rivers", "9",
+            "--resource-seed", "321", "--latitudes", "70,-50"))
+
+    def test_a_new_map_from_a_heightmap_downloads_as_civ2maps_make_writes(self):
+        heights = os.path.join(ARGS.examples, "earth-heights.png")
+        self.element("new-map").click()
+        self.element("new-map-heights").send_keys(heights)
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: self.element("new-map-report").text.startswith("From the heightmap"))
+        self.set_knobs({"new-map-width": "80", "new-map-height": "40", "new-map-land": "30",
+                        "new-map-name": "earth.mp"})
+        self.make_map("earth.mp")
+        self.assertEqual(self.download("earth.mp"),
+                         self.civ2maps_made(heights, "earth.mp", "--size", "80x40", "--land", "30"))
+
+    # civ2maps make's defaults, which the dialog's fields start with.
+    MAKE_DEFAULTS = {"new-map-seed": "1", "new-map-land": "30", "new-map-land-form": "1", "new-map-climate": "1",
+                     "new-map-temperature": "1", "new-map-age": "1", "new-map-civs": "7", "new-map-rivers": "6",
+                     "new-map-resource-seed": "", "new-map-north": "90", "new-map-south": "-90"}
+
+    def set_knobs(self, knobs, flat=False):
+        """Sets the New map dialog's fields (by id; the others to make's
+        defaults) and lets the preview follow."""
+        knobs = {**self.MAKE_DEFAULTS, **knobs}
+        self.driver.execute_script(
+            "for (const [id, value] of Object.entries(arguments[0]))"
+            "  document.getElementById(id).value = value;"
+            "document.getElementById('new-map-flat').checked = arguments[1];"
+            "document.getElementById('new-map-form').dispatchEvent(new Event('change'));", knobs, flat)
+
+    def make_map(self, name):
+        self.element("new-map-make").click()
+        WebDriverWait(self.driver, WAIT_SECONDS).until(
+            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-shown") == name + ":0")
+
+    def civ2maps_made(self, *arguments):
+        """The bytes civ2maps make writes with arguments, OUT among them."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        out = next(a for a in arguments if a.endswith(".mp"))
+        run_civ2fert("make", *arguments, cwd=folder)
+        with open(os.path.join(folder, out), "rb") as file:
+            return file.read()
+
+    def file_holding(self, data):
+        """A file of the work folder holding data, named as the page's file."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        path = os.path.join(folder, self.NAME)
+        with open(path, "wb") as file:
+            file.write(data)
+        return path
+
+    def civ2maps_text(self, data, command):
+        """What civ2maps COMMAND prints about a file holding data."""
+        return run_civ2fert(command, self.file_holding(data), cwd=self.work)
 
 
 def main():

@@ -35,9 +35,44 @@ void writeRecord(Civ2Map& map, int x, int y, const TileRecord& record)
             map.setCivView(x, y, viewOf(plane), record.views[plane]);
 }
 
+bool GameSettings::operator==(const GameSettings& other) const
+{
+    return hasStarts == other.hasStarts && std::memcmp(&starts, &other.starts, sizeof starts) == 0 &&
+           headerSeed == other.headerSeed && mapSeeds == other.mapSeeds;
+}
+
+GameSettings readSettings(Civ2SavedGame& game)
+{
+    GameSettings settings;
+    settings.headerSeed = game.getSeed();
+    settings.hasStarts = game.isMapOnly();
+    if (settings.hasStarts)
+        settings.starts = game.getCivStart();
+    for (int index = 0; index < game.getNumMaps(); ++index)
+        settings.mapSeeds.push_back(game.getMap(index)->getSeed());
+    return settings;
+}
+
+void writeSettings(Civ2SavedGame& game, const GameSettings& settings)
+{
+    std::vector<Civ2Map*> maps;
+    for (std::size_t index = 0; index < settings.mapSeeds.size(); ++index)
+        maps.push_back(game.getMap(static_cast<int>(index)));
+    Civ2SavedGame::StartPositions* starts = settings.hasStarts ? &game.getCivStart() : nullptr;
+    game.setSeed(settings.headerSeed);
+    if (starts != nullptr)
+        *starts = settings.starts;
+    for (std::size_t index = 0; index < maps.size(); ++index)
+        maps[index]->setSeed(settings.mapSeeds[index]);
+}
+
 void TileEdit::put(Civ2SavedGame& game, bool forward) const
 {
     Civ2Map& map = *game.getMap(index);
+    if (changesSettings()) {
+        writeSettings(game, forward ? settingsAfter : settingsBefore);
+        return;
+    }
     for (const RecordChange& change : records)
         map.XYtoOffset(change.x, change.y);
     for (const RecordChange& change : records)
@@ -81,6 +116,18 @@ TileEdit recordEdit(Civ2Map& map, int mapIndex, const std::function<void(Civ2Map
         throw;
     }
     return recorder.edit();
+}
+
+TileEdit recordSettingsEdit(Civ2SavedGame& game, int mapIndex, const std::function<void(Civ2SavedGame& game)>& change)
+{
+    GameSettings before = readSettings(game);
+    try {
+        change(game);
+    } catch (...) {
+        writeSettings(game, before);
+        throw;
+    }
+    return TileEdit(mapIndex, std::move(before), readSettings(game));
 }
 
 void EditHistory::record(TileEdit edit)

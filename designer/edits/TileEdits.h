@@ -4,7 +4,9 @@
 // there were. An edit is built by running a change on the map and comparing
 // the records with what they held before; its memory is one entry per
 // changed record, and building it takes one table of the map's tiles for as
-// long as the change runs.
+// long as the change runs. An edit may instead change what the game holds
+// beside its tiles (start positions, resource seeds), kept whole before and
+// after.
 #ifndef CIV2DESIGNER_TILEEDITS_H
 #define CIV2DESIGNER_TILEEDITS_H
 
@@ -42,21 +44,51 @@ struct RecordChange {
     TileRecord after;
 };
 
-// What one edit changed on map mapIndex of a game.
+// What a game holds beside its tile records that a designer edits: a
+// map-only file's start positions and the resource seeds (the header's and
+// each map's own, which a ToT game writes after the map).
+struct GameSettings {
+    bool hasStarts = false; // a map-only file's record
+    Civ2SavedGame::StartPositions starts{};
+    unsigned short headerSeed = 0;
+    std::vector<unsigned short> mapSeeds; // by map index
+
+    bool operator==(const GameSettings& other) const;
+    bool operator!=(const GameSettings& other) const { return !(*this == other); }
+};
+
+// The settings game holds. Throws "No map loaded." when it holds no header.
+GameSettings readSettings(Civ2SavedGame& game);
+// Stores settings in game, which must hold as many maps as settings has
+// seeds. Throws before anything is written: "Cannot get map, index ..."
+// (Civ2SavedGame::getMap) when it holds fewer, "Start positions are not
+// defined on a .SAV file." for starts given to a saved game, or "No map
+// loaded.".
+void writeSettings(Civ2SavedGame& game, const GameSettings& settings);
+
+// What one edit changed on map mapIndex of a game: tile records, or the
+// game's settings (an edit of the settings names the map the designer
+// looked at).
 class TileEdit {
 public:
     TileEdit() = default;
     TileEdit(int mapIndex, std::vector<RecordChange> changes) : index(mapIndex), records(std::move(changes)) {}
+    TileEdit(int mapIndex, GameSettings before, GameSettings after)
+        : index(mapIndex), settingsBefore(std::move(before)), settingsAfter(std::move(after))
+    {
+    }
 
     int mapIndex() const { return index; }
     // The changed records, in the order of their tiles, row by row.
     const std::vector<RecordChange>& changes() const { return records; }
-    bool empty() const { return records.empty(); }
+    bool changesSettings() const { return settingsBefore != settingsAfter; }
+    bool empty() const { return records.empty() && !changesSettings(); }
 
-    // Puts the records after the edit (apply, redo) or before it (undo) on
-    // the edit's map of game. Every record's tile is checked before any is
-    // written, so a failure (the map not in game: Civ2SavedGame::getMap's
-    // message; a tile off that map: XYtoOffset's) changes nothing.
+    // Puts the records (and settings) after the edit (apply, redo) or
+    // before it (undo) on the edit's map of game. Every record's tile is
+    // checked before any is written, so a failure (the map not in game:
+    // Civ2SavedGame::getMap's message; a tile off that map: XYtoOffset's;
+    // writeSettings's) changes nothing.
     void apply(Civ2SavedGame& game) const { put(game, true); }
     void undo(Civ2SavedGame& game) const { put(game, false); }
 
@@ -65,6 +97,8 @@ private:
 
     int index = 0;
     std::vector<RecordChange> records;
+    GameSettings settingsBefore;
+    GameSettings settingsAfter;
 };
 
 // Keeps every record of a map (one table of its tiles) so that the changes
@@ -94,6 +128,12 @@ private:
 // changed as one edit. Whatever change throws passes through, the map then
 // given back every record it held before.
 TileEdit recordEdit(Civ2Map& map, int mapIndex, const std::function<void(Civ2Map& map)>& change);
+
+// Runs change on game and returns what it changed of game's settings as one
+// edit named by map mapIndex. Whatever change throws passes through, the
+// settings then put back as they were; readSettings's failure (no header)
+// comes before change runs.
+TileEdit recordSettingsEdit(Civ2SavedGame& game, int mapIndex, const std::function<void(Civ2SavedGame& game)>& change);
 
 // The edits of a game made one after another, with their undo and redo.
 // Holds no reference to the game: each call names it.

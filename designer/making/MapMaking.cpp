@@ -16,6 +16,13 @@ int landPercentForMass(int landMass)
     return PERCENT[std::clamp(landMass, 0, 2)];
 }
 
+void seedWorld(std::uint64_t seed, FractalSettings& fractal, MakeSettings& settings)
+{
+    fractal.seed = seed;
+    settings.climate.seed = seed;
+    settings.resourceSeed = static_cast<unsigned short>(seed & 0xFFFF);
+}
+
 void requireMakeableSettings(const MakeSettings& settings)
 {
     requireMakeableShape(settings.shape);

@@ -66,6 +66,11 @@ struct MakeReport {
 // The land share of the world setup's land mass: 0 small, 1 normal, 2 large.
 int landPercentForMass(int landMass);
 
+// Gives a random world the seeds that follow from its seed: the fractal's,
+// the climate's jitter, and the resource seed (seed's low 16 bits), which
+// a caller may set otherwise afterwards. Never fails.
+void seedWorld(std::uint64_t seed, FractalSettings& fractal, MakeSettings& settings);
+
 // Throws std::runtime_error for settings that cannot be made: the shape
 // (as requireMakeableShape), "Land share must be 0 to 100 percent.", "Sea
 // level must be 0 to 65535.", "Latitudes must run from north to south within

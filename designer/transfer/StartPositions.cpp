@@ -1,9 +1,12 @@
 #include "StartPositions.h"
 
 #include <algorithm>
+#include <iomanip>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
+#include "TileSelection.h"
 #include "civ2failure.h"
 #include "civ2wholemap.h"
 
@@ -109,6 +112,30 @@ std::vector<Slot> listSlots(Civ2SavedGame& mapOnly)
         entry.nearest = nearestDistance(map, entry.x, entry.y, others);
     }
     return slots;
+}
+
+void printSlots(Civ2SavedGame& mapOnly, std::ostream& out)
+{
+    const std::vector<Slot> slots = listSlots(mapOnly);
+    out << "Slot  Tile       Terrain  Site  Nearest start\n";
+    for (const Slot& slot : slots) {
+        out << std::setw(4) << slot.slot << "  ";
+        if (!slot.set) {
+            out << "empty\n";
+            continue;
+        }
+        out << std::left << std::setw(9) << tileName(slot.x, slot.y) << std::right << "  ";
+        if (!slot.onMap) {
+            out << "off the map\n";
+            continue;
+        }
+        out << std::left << std::setw(7) << (slot.onLand ? "land" : "water") << std::right << "  " << std::setw(4)
+            << slot.fertility << "  ";
+        if (slot.nearest < 0)
+            out << "none\n";
+        else
+            out << slot.nearest << "\n";
+    }
 }
 
 void setSlot(Civ2SavedGame& mapOnly, int slot, int x, int y)

@@ -7,6 +7,7 @@
 #ifndef DESIGNER_STARTPOSITIONS_H
 #define DESIGNER_STARTPOSITIONS_H
 
+#include <iosfwd>
 #include <vector>
 
 #include "civ2sav.h"
@@ -41,6 +42,12 @@ int clearOffMap(Civ2SavedGame::StartPositions& starts, int width, int height);
 // The 21 slots of a map-only game, in slot order. Throws "Start positions
 // are not defined on a .SAV file." for a saved game; changes nothing.
 std::vector<Slot> listSlots(Civ2SavedGame& mapOnly);
+
+// Prints the 21 slots of a map-only game as a table, one line a slot:
+// its tile, land or water, the site's stored fertility and the distance to
+// the nearest other start ("empty" or "off the map" instead where so).
+// Throws as listSlots; prints nothing then.
+void printSlots(Civ2SavedGame& mapOnly, std::ostream& out);
 
 // Stores (x, y) in slot (0 to 20). Throws "start position slot S does not
 // exist (0 to 20)", the map's "Invalid x,y coordinates, x+y must be even."
