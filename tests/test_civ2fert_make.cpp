@@ -1,10 +1,12 @@
 // civ2maps make from a picture: heightmaps of 8 and 16 bits and colour ones
 // by luminance, pictures of terrain turned back into their terrain, colours
-// far from the table reported, hostile pictures refused; and the Earth
+// far from the table reported, hostile pictures refused; pictures of
+// moisture and temperature in place of the climate model; and the Earth
 // example, whose places any Earth map must get right.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -160,6 +162,7 @@ TEST(MakeFromPicture, HostilePicturesAndWrongOptionsAreRefused)
     fixture::writeFile(dir.path("huge.png"), fixture::claimingPng(2000000, 2000000, false));
     fixture::writeFile(dir.path("short.png"), fixture::claimingPng(300, 200, false));
     fixture::writeFile(dir.path("interlaced.png"), fixture::claimingPng(30, 20, true));
+    fixture::writePng(dir.path("terrain.png"), fixture::RgbPicture{20, 10, std::vector<unsigned char>(600, 200)});
     const std::string out = dir.path("out.mp");
     struct Case {
         std::vector<std::string> args;
@@ -177,6 +180,12 @@ TEST(MakeFromPicture, HostilePicturesAndWrongOptionsAreRefused)
         {{out, "--picture"}, 2, "--picture needs an INPUT picture"},
         {{dir.path("short.png"), out, "--land", "3", "--sea-level", "9"}, 2,
          "--land and --sea-level cannot be given together"},
+        {{out, "--moisture", dir.path("text.png")}, 1, "Could not read picture " + dir.path("text.png") + ": "},
+        {{out, "--temperature", dir.path("huge.png")}, 1, "Picture size must be 1 to 1000000 pixels on each side."},
+        {{out, "--temperature", dir.path("missing.png")}, 1, "Could not open picture: "},
+        {{out, "--temperature", "3"}, 2, "invalid value '3' for --temperature"},
+        {{dir.path("terrain.png"), out, "--moisture", dir.path("terrain.png")}, 1,
+         "Moisture and temperature pictures shape terrain made from heights, not a picture of terrain."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"make"};
@@ -184,6 +193,65 @@ TEST(MakeFromPicture, HostilePicturesAndWrongOptionsAreRefused)
         args.insert(args.end(), {"--size", "20x10"});
         SCOPED_TRACE(c.errorPart);
         fixture::expectRefusal(dir.root(), args, c.status, c.errorPart);
+    }
+}
+
+TEST(MakeClimateData, MoistureAndTemperaturePicturesReplaceTheModel)
+{
+    const TempDir dir;
+    const int mapWidth = 40;
+    // Pictures of every kind and size; each is resampled to the map.
+    auto flat = [](int width, int height, std::uint16_t sample) {
+        return std::vector<std::uint16_t>(static_cast<std::size_t>(width) * height, sample);
+    };
+    fixture::writeFile(dir.path("dry-small.png"), fixture::greyPng(7, 5, 8, flat(7, 5, 0)));
+    fixture::writeFile(dir.path("soaked-large.png"), fixture::greyPng(301, 149, 16, flat(301, 149, 65535)));
+    fixture::writePng(dir.path("cold-rgb.png"), greyAsRgb(40, 20, flat(40, 20, 0)));
+    std::vector<std::uint16_t> westCold;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            westCold.push_back(x < 40 ? 0 : 255);
+    fixture::writeFile(dir.path("west-cold.png"), fixture::greyPng(80, 40, 8, westCold));
+    const std::set<int> wet = {FOREST, JUNGLE, SWAMP};
+    const std::set<int> ice = {GLACIER, MOUNTAINS}; // mountains stay, whatever the cold
+    struct Case {
+        const char* option;
+        const char* picture;
+        // Whether the land tile at x may hold terrain.
+        std::function<bool(int x, int terrain)> holds;
+    };
+    const Case cases[] = {
+        {"--moisture", "dry-small.png", [&](int, int terrain) { return wet.count(terrain) == 0; }},
+        {"--moisture", "soaked-large.png",
+         [](int, int terrain) { return terrain != DESERT && terrain != PLAINS && terrain != GRASSLAND; }},
+        {"--temperature", "cold-rgb.png", [&](int, int terrain) { return ice.count(terrain) == 1; }},
+        // Clear of the middle and of the seam, where tiles hold both halves.
+        {"--temperature", "west-cold.png",
+         [&](int x, int terrain) {
+             if (x >= 2 && x < mapWidth / 2 - 2)
+                 return ice.count(terrain) == 1;
+             return x < mapWidth / 2 + 2 || x >= mapWidth - 2 || (terrain != GLACIER && terrain != TUNDRA);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const std::string out = dir.path(std::string(c.picture) + ".mp");
+        // Clear of the poles, whose rows are glacier whatever the temperature.
+        const RunResult run = fixture::civ2fert({"make", out, "--size", "40x20", "--seed", "4", "--land", "60",
+                                                 "--latitudes", "60,-60", c.option, dir.path(c.picture)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(contains(run.out, " from " + dir.path(c.picture) + "\n")) << run.out;
+        const std::unique_ptr<Civ2SavedGame> made = loaded(out);
+        long landTiles = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = y % 2; x < mapWidth; x += 2) {
+                const int terrain = made->getMap(0)->getTerrainType(x, y);
+                if (terrain == OCEAN)
+                    continue;
+                ++landTiles;
+                EXPECT_TRUE(c.holds(x, terrain)) << x << "," << y << " is terrain " << terrain;
+            }
+        EXPECT_GT(landTiles, 200);
     }
 }
 

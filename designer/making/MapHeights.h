@@ -112,6 +112,16 @@ HeightField fractalHeights(const MapShape& shape, const FractalSettings& setting
 // when none). landTiles is clamped to 0 to the tile count. Also fills isLand.
 std::int32_t seaLevelForLand(const HeightField& heights, long landTiles, std::vector<bool>& isLand);
 
+// The sea level that leaves landPercent (clamped to 0 to 100) of the
+// surface above it, each tile weighing its row's entry of rowWeights (one
+// per row, each at least 1): land is the tiles ranked highest by (height,
+// index), down to the first whose weight brings the land's to the share;
+// returns the height of the lowest land tile (MAX_HEIGHT + 1 when none).
+// Also fills isLand. Throws std::runtime_error "Row weights do not match
+// the map size." when rowWeights has not one entry per row.
+std::int32_t seaLevelForSurface(const HeightField& heights, const std::vector<std::int64_t>& rowWeights,
+                                int landPercent, std::vector<bool>& isLand);
+
 } // namespace MapMaking
 
 #endif

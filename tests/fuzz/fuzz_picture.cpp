@@ -1,6 +1,6 @@
 // A picture for civ2maps make: any bytes as a PNG file read for a map whose
-// size the input's first bytes give, both as a heightmap and as a picture
-// of terrain. Reading either gives one value per tile within its range or
+// size the input's first bytes give, both as a heightmap (as moisture and
+// temperature pictures are read too) and as a picture of terrain. Reading either gives one value per tile within its range or
 // fails with the reader's own message; no other exception, crash or
 // allocation in proportion to what a header claims.
 #include <algorithm>
