@@ -314,9 +314,12 @@ TEST(MakeEarth, PlacesEveryEarthMapMustGetRight)
         {"Antarctica", -80, 0, {GLACIER}},
         {"Himalaya", 29, 85, high},
         {"Tibet", 33, 88, high},
-        // The lower Amazon lies below the sea that leaves 30% of the tiles
-        // dry (the picture stretches the polar land), the western basin not.
-        {"Amazon", -5, -70, wet},
+        // Lowlands a few metres above the sea, under it were the polar
+        // rows' stretched land to count as much as the tropics'.
+        {"western Amazon", -5, -70, wet},
+        {"lower Amazon", -3, -60, wet},
+        {"Amazon mouth", -1, -51, wet},
+        {"Netherlands", 52, 5.5, land},
         {"Congo", 0, 22, wet},
         {"Taymyr", 72, 100, cold},
         {"Australia", -25, 135, land},

@@ -63,6 +63,35 @@ TEST(MapMakingSeaLevel, LeavesTheAskedShareOfTilesAbove)
         }
 }
 
+TEST(MapMakingSeaLevel, LeavesTheAskedShareOfTheGlobesSurfaceAbove)
+{
+    // Heights fall from the north pole to the south pole, row by row: a
+    // quarter of a globe's surface lies north of 30 degrees, a third of the
+    // rows; half of it north of the equator, half of the rows.
+    const MapShape shape{60, 120, true};
+    HeightField heights(shape, 0);
+    for (std::size_t index = 0; index < heights.values.size(); ++index)
+        heights.values[index] = MAX_HEIGHT - shape.rowOf(index) * 100;
+    const std::vector<std::int64_t> weights = rowSurfaceWeights(shape, ClimateSettings{});
+    struct Case {
+        int landPercent;
+        int landRows;
+    };
+    for (const Case& c : {Case{0, 0}, Case{25, 40}, Case{50, 60}, Case{100, 120}}) {
+        SCOPED_TRACE(c.landPercent);
+        std::vector<bool> isLand;
+        const std::int32_t sea = seaLevelForSurface(heights, weights, c.landPercent, isLand);
+        const long landTiles = std::count(isLand.begin(), isLand.end(), true);
+        // Within one row's worth of tiles either way, as the weights are a close cosine.
+        EXPECT_NEAR(landTiles, c.landRows * shape.tilesPerRow(), shape.tilesPerRow());
+        // A row of equal heights may be cut where the share is reached.
+        for (std::size_t index = 0; index < isLand.size(); ++index)
+            ASSERT_TRUE(isLand[index] ? heights.values[index] >= sea : heights.values[index] <= sea) << index;
+    }
+    std::vector<bool> isLand;
+    EXPECT_THROW(seaLevelForSurface(heights, std::vector<std::int64_t>(3, 1), 30, isLand), std::runtime_error);
+}
+
 // The bytes of a small seeded map, the file of "civ2fert make OUT.mp --size
 // 40x30 --seed 5 --civs 3", reviewed once as a picture: land in a few
 // bodies with coasts, glacier at the poles, forest and jungle by latitude,
