@@ -102,14 +102,15 @@ std::string hexColour(std::uint32_t rgb)
     return text.str();
 }
 
-// A picture of real data for the climate, read as a heightmap is; none for "".
+// A picture of real data for the climate, read as a heightmap is, its
+// transparent pixels gaps where the model stays; none for "".
 MapMaking::HeightField climateData(const std::string& path, const char* what, const MapMaking::MapShape& shape,
                                    std::ostream& out)
 {
     if (path.empty())
         return {};
     out << what << " from " << path << "\n";
-    return readMakeInput(path, shape, PictureReading::HEIGHTS, MapMaking::ColourTable{}).heights;
+    return readMakeInput(path, shape, PictureReading::DATA, MapMaking::ColourTable{}).heights;
 }
 
 // Makes the map from options.input, or from the seed without one; the
@@ -187,13 +188,15 @@ const CommandSpec MAKE_COMMAND{
         {"--moisture", true, false,
          "    --moisture PNG   a grey picture of wetness in place of the model's,\n"
          "                     resampled like a heightmap: black driest, white\n"
-         "                     wettest (8-bit grey: below 40 desert, from 140\n"
-         "                     forest, from 165 jungle where hot)\n"
+         "                     wettest (8-bit grey where temperate: desert to 40,\n"
+         "                     forest from 139; where hot: desert to 54, jungle\n"
+         "                     from 161)\n"
          "    --temperature PNG  a grey picture of the yearly mean temperature on\n"
          "                     the ground in place of the model's: black -40 C,\n"
          "                     white +40 C, straight between (8-bit grey G is\n"
          "                     G x 80 / 255 - 40 C: glacier below -15, tundra\n"
-         "                     below -3); a file named by digits alone: ./N\n"},
+         "                     below -3); a file named by digits alone: ./N\n"
+         "                     Where either is transparent, the model stays.\n"},
         {"--land-mass", true, false, WORLD_HELP},
         {"--land-form", true, false, ""},
         {"--climate", true, false, ""},

@@ -212,33 +212,52 @@ TEST(MakeClimateData, MoistureAndTemperaturePicturesReplaceTheModel)
         for (int x = 0; x < 80; ++x)
             westCold.push_back(x < 40 ? 0 : 255);
     fixture::writeFile(dir.path("west-cold.png"), fixture::greyPng(80, 40, 8, westCold));
+    // West half transparent: the model's moisture stays there.
+    std::vector<std::uint16_t> eastOpaque;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            eastOpaque.push_back(x < 40 ? 0 : 65535);
+    fixture::writeFile(dir.path("east-soaked.png"), fixture::greyPng(80, 40, 16, flat(80, 40, 65535), eastOpaque));
+    const std::vector<std::string> make = {"--size", "40x20", "--seed", "4", "--land", "60", "--latitudes", "60,-60"};
+    std::vector<std::string> modelArgs = {"make", dir.path("model.mp")};
+    modelArgs.insert(modelArgs.end(), make.begin(), make.end());
+    ASSERT_EQ(fixture::civ2fert(modelArgs).status, 0);
+    const std::unique_ptr<Civ2SavedGame> model = loaded(dir.path("model.mp"));
+    auto modelTerrain = [&](int x, int y) { return static_cast<int>(model->getMap(0)->getTerrainType(x, y)); };
+    auto soaked = [](int terrain) { return terrain != DESERT && terrain != PLAINS && terrain != GRASSLAND; };
     const std::set<int> wet = {FOREST, JUNGLE, SWAMP};
     const std::set<int> ice = {GLACIER, MOUNTAINS}; // mountains stay, whatever the cold
     struct Case {
         const char* option;
         const char* picture;
-        // Whether the land tile at x may hold terrain.
-        std::function<bool(int x, int terrain)> holds;
+        // Whether the land tile at x, y may hold terrain.
+        std::function<bool(int x, int y, int terrain)> holds;
     };
     const Case cases[] = {
-        {"--moisture", "dry-small.png", [&](int, int terrain) { return wet.count(terrain) == 0; }},
-        {"--moisture", "soaked-large.png",
-         [](int, int terrain) { return terrain != DESERT && terrain != PLAINS && terrain != GRASSLAND; }},
-        {"--temperature", "cold-rgb.png", [&](int, int terrain) { return ice.count(terrain) == 1; }},
+        {"--moisture", "dry-small.png", [&](int, int, int terrain) { return wet.count(terrain) == 0; }},
+        {"--moisture", "soaked-large.png", [&](int, int, int terrain) { return soaked(terrain); }},
+        {"--temperature", "cold-rgb.png", [&](int, int, int terrain) { return ice.count(terrain) == 1; }},
         // Clear of the middle and of the seam, where tiles hold both halves.
         {"--temperature", "west-cold.png",
-         [&](int x, int terrain) {
+         [&](int x, int, int terrain) {
              if (x >= 2 && x < mapWidth / 2 - 2)
                  return ice.count(terrain) == 1;
              return x < mapWidth / 2 + 2 || x >= mapWidth - 2 || (terrain != GLACIER && terrain != TUNDRA);
+         }},
+        {"--moisture", "east-soaked.png",
+         [&](int x, int y, int terrain) {
+             if (x >= 2 && x < mapWidth / 2 - 2)
+                 return terrain == modelTerrain(x, y);
+             return x < mapWidth / 2 + 2 || x >= mapWidth - 2 || soaked(terrain);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         const std::string out = dir.path(std::string(c.picture) + ".mp");
         // Clear of the poles, whose rows are glacier whatever the temperature.
-        const RunResult run = fixture::civ2fert({"make", out, "--size", "40x20", "--seed", "4", "--land", "60",
-                                                 "--latitudes", "60,-60", c.option, dir.path(c.picture)});
+        std::vector<std::string> args = {"make", out, c.option, dir.path(c.picture)};
+        args.insert(args.end(), make.begin(), make.end());
+        const RunResult run = fixture::civ2fert(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(contains(run.out, " from " + dir.path(c.picture) + "\n")) << run.out;
         const std::unique_ptr<Civ2SavedGame> made = loaded(out);
@@ -249,7 +268,7 @@ TEST(MakeClimateData, MoistureAndTemperaturePicturesReplaceTheModel)
                 if (terrain == OCEAN)
                     continue;
                 ++landTiles;
-                EXPECT_TRUE(c.holds(x, terrain)) << x << "," << y << " is terrain " << terrain;
+                EXPECT_TRUE(c.holds(x, y, terrain)) << x << "," << y << " is terrain " << terrain;
             }
         EXPECT_GT(landTiles, 200);
     }

@@ -291,6 +291,35 @@ TEST(MapMakingHeights, AreaAveragesRowsAcrossTheSeam)
     }
 }
 
+// Gaps count for nothing: a tile of gaps and present samples is their
+// mean, a tile of gaps alone (or, in a picture smaller than the map, over
+// a gap) has no data.
+TEST(MapMakingHeights, GapsLeaveTilesWithoutData)
+{
+    const MapShape shape{8, 4, true};
+    HeightAccumulator large(shape, 16, 8, 8);
+    for (int py = 0; py < 8; ++py) {
+        const std::vector<std::uint16_t> row(16, 100);
+        std::vector<std::uint8_t> present(16, 1);
+        // Two samples a game column: half of tile (0, 0), all of tile (2, 0).
+        for (int px : {0, 1, 4, 5, 6, 7})
+            present[static_cast<std::size_t>(px)] = 0;
+        large.addRow(row.data(), present.data());
+    }
+    const HeightField field = large.finish();
+    EXPECT_EQ(field.at(0, 0), 100 * 257);
+    EXPECT_EQ(field.at(2, 0), NO_DATA);
+    EXPECT_EQ(field.at(4, 0), 100 * 257);
+
+    HeightAccumulator small(shape, 2, 1, 16);
+    const std::vector<std::uint16_t> row = {500, 600};
+    const std::vector<std::uint8_t> present = {0, 1};
+    small.addRow(row.data(), present.data());
+    const HeightField sparse = small.finish();
+    EXPECT_EQ(sparse.at(0, 0), NO_DATA);
+    EXPECT_EQ(sparse.at(6, 0), 600);
+}
+
 TEST(MapMakingRefusal, HostileInputsRefusedWithAMessage)
 {
     const MapShape fine{20, 20, true};

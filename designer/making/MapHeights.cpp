@@ -92,14 +92,24 @@ HeightAccumulator::HeightAccumulator(const MapShape& shape, long pictureWidth, l
 
 void HeightAccumulator::addRow(const std::uint16_t* samples)
 {
+    addRow(samples, nullptr);
+}
+
+void HeightAccumulator::addRow(const std::uint16_t* samples, const std::uint8_t* present)
+{
     requireRowExpected(layout, rowsTaken);
     const long py = rowsTaken++;
+    auto given = [present](long px) { return present == nullptr || present[px] != 0; };
     for (long px = 0; px < layout.width(); ++px) {
+        if (!given(px))
+            continue;
         const std::size_t tile = layout.tileOf(px, py);
         sums[tile] += samples[px];
         ++counts[tile];
     }
-    layout.forEachCentreOnRow(py, [&](std::size_t tile, long px) { centreSamples[tile] = samples[px]; });
+    layout.forEachCentreOnRow(py, [&](std::size_t tile, long px) {
+        centreSamples[tile] = given(px) ? samples[px] : NO_DATA;
+    });
 }
 
 HeightField HeightAccumulator::finish() const
@@ -109,7 +119,7 @@ HeightField HeightAccumulator::finish() const
     const std::int64_t scale = bitsPerSample == 8 ? 257 : 1;
     for (std::size_t tile = 0; tile < heights.values.size(); ++tile) {
         const std::int64_t mean = counts[tile] > 0 ? (sums[tile] + counts[tile] / 2) / counts[tile] : centreSamples[tile];
-        heights.values[tile] = static_cast<std::int32_t>(mean * scale);
+        heights.values[tile] = mean == NO_DATA ? NO_DATA : static_cast<std::int32_t>(mean * scale);
     }
     return heights;
 }

@@ -16,6 +16,9 @@ constexpr long MAX_SOURCE_SIDE = 1000000;
 
 using HeightField = TileField<std::int32_t>;
 
+// A tile's value where a picture with gaps (transparent pixels) holds none.
+constexpr std::int32_t NO_DATA = -1;
+
 // The grey of one RGB pixel, channels of 8 or 16 bits alike:
 // (299 red + 587 green + 114 blue) / 1000, rounded. Never fails.
 std::uint16_t luminance(std::uint16_t red, std::uint16_t green, std::uint16_t blue);
@@ -75,8 +78,12 @@ public:
     // Takes the next row: pictureWidth samples. Throws "Picture has more
     // rows than its height." once all rows were given, changing nothing.
     void addRow(const std::uint16_t* samples);
-    // The tiles' heights scaled to 0 to MAX_HEIGHT. Throws "Picture ended
-    // before its last row." when rows are missing.
+    // addRow for a picture with gaps: only the samples whose present entry
+    // (pictureWidth of them) is non-zero count.
+    void addRow(const std::uint16_t* samples, const std::uint8_t* present);
+    // The tiles' heights scaled to 0 to MAX_HEIGHT; NO_DATA for a tile
+    // whose samples (and the one under its centre) were all gaps. Throws
+    // "Picture ended before its last row." when rows are missing.
     HeightField finish() const;
 
 private:
@@ -86,7 +93,7 @@ private:
     long rowsTaken = 0;
     std::vector<std::int64_t> sums;
     std::vector<std::uint32_t> counts;
-    std::vector<std::uint16_t> centreSamples;
+    std::vector<std::int32_t> centreSamples; // NO_DATA for a gap
 };
 
 // Throws "Picture has more rows than its height." when rowsTaken has

@@ -279,14 +279,16 @@ void requireDataFits(const HeightField& data, const MapShape& shape, const char*
 // The moisture and warmth a designer gave in place of the model's.
 void replaceByData(const ClimateSettings& settings, Climate& climate)
 {
-    auto scaled = [](std::int32_t value, int low, int high) {
-        return low + static_cast<int>(static_cast<std::int64_t>(std::clamp(value, 0, MAX_HEIGHT)) * (high - low) /
-                                      MAX_HEIGHT);
+    auto replace = [](const HeightField& data, int low, int high, std::vector<int>& model) {
+        for (std::size_t index = 0; index < data.values.size(); ++index) {
+            const std::int32_t value = data.values[index];
+            if (value >= 0)
+                model[index] = low + static_cast<int>(static_cast<std::int64_t>(std::min(value, MAX_HEIGHT)) *
+                                                      (high - low) / MAX_HEIGHT);
+        }
     };
-    for (std::size_t index = 0; index < settings.moisture.values.size(); ++index)
-        climate.wetness[index] = scaled(settings.moisture.values[index], 0, MOISTURE_WETNESS);
-    for (std::size_t index = 0; index < settings.warmth.values.size(); ++index)
-        climate.temperature[index] = scaled(settings.warmth.values[index], WARMTH_COLDEST, WARMTH_HOTTEST);
+    replace(settings.moisture, 0, MOISTURE_WETNESS, climate.wetness);
+    replace(settings.warmth, WARMTH_COLDEST, WARMTH_HOTTEST, climate.temperature);
 }
 
 Climate climateOf(const MapShape& shape, const ClimateSettings& settings, const std::vector<std::int32_t>& heights,

@@ -26,7 +26,8 @@ struct ClimateSettings {
     bool polarRows = true;
     std::uint64_t seed = 1; // the jitter of wetness and temperature
     // Real data that replaces the model where a designer has it: one value
-    // per tile from 0 to MAX_HEIGHT, or none (empty values) for the model's.
+    // per tile from 0 to MAX_HEIGHT, NO_DATA (or any value below 0) where
+    // the model's stays, or none at all (empty values).
     // Moisture runs from 0, driest, to MAX_HEIGHT, wettest: the model's
     // wetness spread over the whole range (MOISTURE_WETNESS). Warmth runs
     // from 0, WARMTH_COLDEST degrees, to MAX_HEIGHT, WARMTH_HOTTEST degrees,
