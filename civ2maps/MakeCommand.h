@@ -32,8 +32,8 @@ extern const CommandSpec MAKE_COMMAND;
 // Reads make's operands [INPUT] OUT and options. Throws UsageError for OUT
 // not a ".mp" name, --size missing or not WxH, a value out of its range,
 // --round with --flat, --land with --sea-level, --heights with --picture or
-// --colours, picture options without INPUT, --latitudes not N,S, or
-// --moisture with nothing to read.
+// --colours, picture options without INPUT, --latitudes not N,S, or a
+// --temperature of digits beyond 2 (other values name a picture).
 MakeOptions parseMakeOptions(const Arguments& args);
 
 // Makes the map (from options.input when given, read by readMakeInput, and
@@ -41,7 +41,9 @@ MakeOptions parseMakeOptions(const Arguments& args);
 // writes options.out through writeGame (after requireGameTarget) and prints
 // what it holds, the editions that take its size and analyze's verdict.
 // Throws std::runtime_error with the reader's or the designer core's
-// message, or "Could not open colour table: PATH"; nothing is written then.
+// message, "Could not open colour table: PATH", or "Moisture and
+// temperature pictures shape terrain made from heights, not a picture of
+// terrain."; nothing is written then.
 void runMake(const MakeOptions& options, std::ostream& out);
 
 #endif

@@ -237,8 +237,10 @@ std::int32_t seaLevelForSurface(const HeightField& heights, const std::vector<st
     const std::vector<std::size_t> ranked = rankedByHeight(heights);
     long landTiles = 0;
     // Tiles join from the highest while the land's weight is short of the share.
-    for (std::int64_t land = 0; landTiles < static_cast<long>(ranked.size()) && land * 100 < wanted; ++landTiles)
-        land += rowWeights[static_cast<std::size_t>(shape.rowOf(ranked[ranked.size() - 1 - static_cast<std::size_t>(landTiles)]))];
+    for (std::int64_t land = 0; landTiles < static_cast<long>(ranked.size()) && land * 100 < wanted; ++landTiles) {
+        const std::size_t tile = ranked[ranked.size() - 1 - static_cast<std::size_t>(landTiles)];
+        land += rowWeights[static_cast<std::size_t>(shape.rowOf(tile))];
+    }
     return seaLevelForLand(heights, landTiles, isLand);
 }
 

@@ -85,8 +85,9 @@ void requireMakeableSettings(const MakeSettings& settings);
 // Makes game a new map-only file (Civ2SavedGame::createMP) of settings'
 // shape whose terrain comes from heights: sea level, terrain, rivers, then
 // as makeFromTerrain. Throws as requireMakeableSettings, as
-// terrainFromHeights, "Heights do not match the map size.", or the library's failures ("Insufficient
-// memory."); game is then left partly made, fit only to be made again.
+// terrainFromHeights, "Heights do not match the map size.", or the
+// library's failures ("Insufficient memory."); game is then left partly
+// made, fit only to be made again.
 MakeReport makeFromHeights(const HeightField& heights, const MakeSettings& settings, Civ2SavedGame& game);
 
 // makeFromHeights with heights from fractalHeights(shape, fractal), its

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <deque>
 #include <queue>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 
 #include "civ2rules.h"
