@@ -207,17 +207,17 @@ TEST(MakeClimateData, MoistureAndTemperaturePicturesReplaceTheModel)
     fixture::writeFile(dir.path("dry-small.png"), fixture::greyPng(7, 5, 8, flat(7, 5, 0)));
     fixture::writeFile(dir.path("soaked-large.png"), fixture::greyPng(301, 149, 16, flat(301, 149, 65535)));
     fixture::writePng(dir.path("cold-rgb.png"), greyAsRgb(40, 20, flat(40, 20, 0)));
-    std::vector<std::uint16_t> westCold;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 80; ++x)
-            westCold.push_back(x < 40 ? 0 : 255);
-    fixture::writeFile(dir.path("west-cold.png"), fixture::greyPng(80, 40, 8, westCold));
+    // 80 x 40 samples, west of the middle one value, east of it another.
+    auto halves = [](std::uint16_t west, std::uint16_t east) {
+        std::vector<std::uint16_t> samples;
+        for (int at = 0; at < 80 * 40; ++at)
+            samples.push_back(at % 80 < 40 ? west : east);
+        return samples;
+    };
+    fixture::writeFile(dir.path("west-cold.png"), fixture::greyPng(80, 40, 8, halves(0, 255)));
     // West half transparent: the model's moisture stays there.
-    std::vector<std::uint16_t> eastOpaque;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 80; ++x)
-            eastOpaque.push_back(x < 40 ? 0 : 65535);
-    fixture::writeFile(dir.path("east-soaked.png"), fixture::greyPng(80, 40, 16, flat(80, 40, 65535), eastOpaque));
+    fixture::writeFile(dir.path("east-soaked.png"), fixture::greyPng(80, 40, 16, flat(80, 40, 65535), halves(0, 65535)));
+    // Clear of the poles, whose rows are glacier whatever the temperature.
     const std::vector<std::string> make = {"--size", "40x20", "--seed", "4", "--land", "60", "--latitudes", "60,-60"};
     std::vector<std::string> modelArgs = {"make", dir.path("model.mp")};
     modelArgs.insert(modelArgs.end(), make.begin(), make.end());
@@ -254,7 +254,6 @@ TEST(MakeClimateData, MoistureAndTemperaturePicturesReplaceTheModel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         const std::string out = dir.path(std::string(c.picture) + ".mp");
-        // Clear of the poles, whose rows are glacier whatever the temperature.
         std::vector<std::string> args = {"make", out, c.option, dir.path(c.picture)};
         args.insert(args.end(), make.begin(), make.end());
         const RunResult run = fixture::civ2fert(args);
