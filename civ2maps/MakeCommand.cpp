@@ -48,7 +48,8 @@ const char* const WORLD_HELP =
     "                     when --land is not given (20, 30, 42 percent)\n"
     "    --land-form F    0 archipelago, 1 varied (default), 2 continents\n"
     "    --climate C      0 arid, 1 normal (default), 2 wet\n"
-    "    --temperature T  0 cool, 1 temperate (default), 2 warm\n"
+    "    --temperature T  0 cool, 1 temperate (default), 2 warm; or a PNG\n"
+    "                     (see --temperature PNG)\n"
     "    --age A          0 young (more mountains), 1 (default), 2 old\n";
 
 // --heights, --picture and --colours: how INPUT is read.
@@ -64,6 +65,17 @@ void parsePictureOptions(const Arguments& args, MakeOptions& options)
                       : args.given("--heights") ? PictureReading::HEIGHTS
                                                 : PictureReading::BY_COLOUR_TYPE;
     options.coloursFile = args.value("--colours");
+}
+
+// --moisture; --temperature: the world setup's knob (digits alone), else a picture.
+void parseClimateOptions(const Arguments& args, MakeOptions& options)
+{
+    const std::string value = args.value("--temperature");
+    const bool knob = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+    options.settings.climate.temperature = knob ? parseNumber("--temperature", value, 0, 2) : 1;
+    if (!knob)
+        options.warmthFile = value;
+    options.moistureFile = args.value("--moisture");
 }
 
 MapMaking::ColourTable colourTable(const std::string& path)
@@ -90,17 +102,38 @@ std::string hexColour(std::uint32_t rgb)
     return text.str();
 }
 
-// Makes the map from options.input, or from the seed without one.
+// A picture of real data for the climate, read as a heightmap is, its
+// transparent pixels gaps where the model stays; none for "".
+MapMaking::HeightField climateData(const std::string& path, const char* what, const MapMaking::MapShape& shape,
+                                   std::ostream& out)
+{
+    if (path.empty())
+        return {};
+    out << what << " from " << path << "\n";
+    return readMakeInput(path, shape, PictureReading::DATA, MapMaking::ColourTable{}).heights;
+}
+
+// Makes the map from options.input, or from the seed without one; the
+// moisture and temperature pictures, when given, replace the climate model.
 MapMaking::MakeReport makeMap(const MakeOptions& options, Civ2SavedGame& game, std::ostream& out)
 {
-    if (options.input.empty())
-        return MapMaking::makeFromSeed(options.fractal, options.settings, game);
-    const MapMaking::ColourTable table = colourTable(options.coloursFile);
-    const MakeInput input = readMakeInput(options.input, options.settings.shape, options.reading, table);
-    if (!input.terrainPicture) {
-        out << "From heightmap " << options.input << "\n";
-        return MapMaking::makeFromHeights(input.heights, options.settings, game);
+    MapMaking::MakeSettings settings = options.settings;
+    std::ostringstream dataSources;
+    settings.climate.moisture = climateData(options.moistureFile, "Moisture", settings.shape, dataSources);
+    settings.climate.warmth = climateData(options.warmthFile, "Temperature", settings.shape, dataSources);
+    if (options.input.empty()) {
+        out << dataSources.str();
+        return MapMaking::makeFromSeed(options.fractal, settings, game);
     }
+    const MapMaking::ColourTable table = colourTable(options.coloursFile);
+    const MakeInput input = readMakeInput(options.input, settings.shape, options.reading, table);
+    if (!input.terrainPicture) {
+        out << "From heightmap " << options.input << "\n" << dataSources.str();
+        return MapMaking::makeFromHeights(input.heights, settings, game);
+    }
+    if (!dataSources.str().empty())
+        throw std::runtime_error("Moisture and temperature pictures shape terrain made from heights, not a picture of "
+                                 "terrain.");
     out << "From picture of terrain " << options.input << "\n";
     if (input.unmatchedPixels > 0) {
         out << "Colours far from every table entry: " << input.unmatchedPixels << " of " << input.pixels
@@ -110,7 +143,7 @@ MapMaking::MakeReport makeMap(const MakeOptions& options, Civ2SavedGame& game, s
         if (input.unmatchedPixels * 2 > input.pixels)
             out << "  (most pixels match no terrain: if this is a heightmap, give --heights)\n";
     }
-    return MapMaking::makeFromTerrain(input.terrain, options.settings, game);
+    return MapMaking::makeFromTerrain(input.terrain, settings, game);
 }
 
 } // namespace
@@ -119,14 +152,18 @@ const CommandSpec MAKE_COMMAND{
     "make",
     {"[INPUT.png] OUT --size WxH [--seed N] [--land PERCENT | --sea-level V]",
      "[--round|--flat] [--civs N] [--latitudes N,S] [--rivers PERCENT] [--max-bodies N]",
-     "[--resource-seed N] [--heights | --picture [--colours TABLE]] [WORLD...] [--force]"},
+     "[--resource-seed N] [--heights | --picture [--colours TABLE]]",
+     "[--moisture PNG] [--temperature PNG] [WORLD...] [--force]"},
     1,
     2,
     "make needs OUT",
     {
         {"--size", true, false, "    --size WxH       width (game x, two per tile) and height of the map\n"},
         {"--seed", true, false, "    --seed N         the seed of the random world (default 1)\n"},
-        {"--land", true, false, "    --land PERCENT   the share of tiles above the sea\n"},
+        {"--land", true, false,
+         "    --land PERCENT   the share of land: of the globe's surface for a\n"
+         "                     heightmap (rows weigh by latitude, as on a globe:\n"
+         "                     Earth is 30), of the tiles for a seeded world\n"},
         {"--sea-level", true, false,
          "    --sea-level V    heights from V up are land, on the scale 0 to 65535\n"
          "                     (8-bit grey G is G x 257)\n"},
@@ -148,6 +185,18 @@ const CommandSpec MAKE_COMMAND{
         {"--resource-seed", true, false,
          "    --resource-seed N  the map's seed, which places special resources\n"
          "                     (default: --seed's low 16 bits)\n"},
+        {"--moisture", true, false,
+         "    --moisture PNG   a grey picture of wetness in place of the model's,\n"
+         "                     resampled like a heightmap: black driest, white\n"
+         "                     wettest (8-bit grey where temperate: desert to 40,\n"
+         "                     forest from 139; where hot: desert to 54, jungle\n"
+         "                     from 161)\n"
+         "    --temperature PNG  a grey picture of the yearly mean temperature on\n"
+         "                     the ground in place of the model's: black -40 C,\n"
+         "                     white +40 C, straight between (8-bit grey G is\n"
+         "                     G x 80 / 255 - 40 C: glacier below -15, tundra\n"
+         "                     below -3); a file named by digits alone: ./N\n"
+         "                     Where either is transparent, the model stays.\n"},
         {"--land-mass", true, false, WORLD_HELP},
         {"--land-form", true, false, ""},
         {"--climate", true, false, ""},
@@ -198,7 +247,7 @@ MakeOptions parseMakeOptions(const Arguments& args)
         static_cast<unsigned short>(optionalNumber(args, "--resource-seed", settings.resourceSeed, 0, 65535));
     MapMaking::ClimateSettings& climate = settings.climate;
     climate.climate = optionalNumber(args, "--climate", 1, 0, 2);
-    climate.temperature = optionalNumber(args, "--temperature", 1, 0, 2);
+    parseClimateOptions(args, options);
     climate.age = optionalNumber(args, "--age", 1, 0, 2);
     climate.riverPercent = optionalNumber(args, "--rivers", climate.riverPercent, 0, 100);
     if (args.given("--latitudes")) {
@@ -234,8 +283,13 @@ void runMake(const MakeOptions& options, std::ostream& out)
     out << "Start positions: " << report.startsPlaced << " of " << report.startsWanted << ", at least "
         << report.startDistance << " tiles apart\n";
     out << "Resource seed: " << options.settings.resourceSeed << "\n";
-    if (report.seaLevel >= 0)
-        out << "Sea level: " << report.seaLevel << " of 65535\n";
+    if (report.seaLevel >= 0) {
+        out << "Sea level: " << report.seaLevel << " of 65535";
+        if (report.surfaceLandTenths >= 0)
+            out << ", land " << report.surfaceLandTenths / 10 << "." << report.surfaceLandTenths % 10
+                << "% of the globe's surface the map shows";
+        out << "\n";
+    }
     out << "Wrote " << options.out << "\n";
     out << EditionLimits::fitsLine(report.tiles, 1) << "\n";
     out << analysisVerdict(*game.getMap(0));

@@ -40,14 +40,33 @@ bool readsStored(const PngPictureInfo& info)
     return (info.bitDepth == 8 || info.bitDepth == 16) && info.colourType != PngColourType::INDEXED;
 }
 
-MapMaking::HeightField readHeights(PngRowReader& reader, const MapMaking::MapShape& shape)
+// The channel of a stored pixel that holds alpha; -1 for none.
+int alphaChannel(PngColourType type)
+{
+    return type == PngColourType::GREY_ALPHA ? 1 : type == PngColourType::RGB_ALPHA ? 3 : -1;
+}
+
+// Whether each pixel of a stored row is at least half opaque.
+void opaquePixels(const PngPictureInfo& info, const unsigned char* pixels, std::size_t pixelBytes, int alpha,
+                  std::vector<std::uint8_t>& present)
+{
+    const bool wide = info.bitDepth == 16;
+    for (std::size_t px = 0; px < present.size(); ++px) {
+        const unsigned char* pixel = pixels + px * pixelBytes + (wide ? 2 * alpha : alpha);
+        present[px] = pixel[0] >= 0x80 ? 1 : 0; // the high byte holds half of either depth
+    }
+}
+
+MapMaking::HeightField readHeights(PngRowReader& reader, const MapMaking::MapShape& shape, bool gapsWhereClear)
 {
     const PngPictureInfo& info = reader.info();
     const bool stored = readsStored(info);
+    const int alpha = stored && gapsWhereClear ? alphaChannel(info.colourType) : -1;
     // The layout refuses a picture too large before anything in proportion to it is set up.
     MapMaking::HeightAccumulator heights(shape, info.width, info.height, stored ? info.bitDepth : 8);
     reader.start(stored ? PngRowFormat::STORED : PngRowFormat::RGB8);
     std::vector<std::uint16_t> samples(static_cast<std::size_t>(info.width));
+    std::vector<std::uint8_t> present(alpha >= 0 ? samples.size() : 0);
     PngRowPart part;
     while (reader.next(part)) {
         if (stored) {
@@ -56,7 +75,9 @@ MapMaking::HeightField readHeights(PngRowReader& reader, const MapMaking::MapSha
             for (std::size_t px = 0; px < samples.size(); ++px)
                 samples[px] = MapMaking::luminance(part.pixels[3 * px], part.pixels[3 * px + 1], part.pixels[3 * px + 2]);
         }
-        heights.addRow(samples.data());
+        if (alpha >= 0)
+            opaquePixels(info, part.pixels, reader.bytesPerPixel(), alpha, present);
+        heights.addRow(samples.data(), alpha >= 0 ? present.data() : nullptr);
     }
     return heights.finish();
 }
@@ -107,7 +128,7 @@ MakeInput readPicture(const unsigned char* bytes, std::size_t length, const MapM
     if (input.terrainPicture)
         readTerrain(reader, shape, table, input);
     else
-        input.heights = readHeights(reader, shape);
+        input.heights = readHeights(reader, shape, reading == PictureReading::DATA);
     return input;
 }
 

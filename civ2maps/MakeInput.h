@@ -19,6 +19,10 @@ enum class PictureReading {
     BY_COLOUR_TYPE, // a grey PNG is a heightmap, a colour one a picture of terrain
     HEIGHTS,        // a heightmap, colour read by luminance
     TERRAIN,        // a picture of terrain, grey too
+    // Data such as moisture: read as HEIGHTS, but where the picture's alpha
+    // (grey or colour with alpha, 8 or 16 bits) is below half, a gap:
+    // tiles of gaps alone hold MapMaking::NO_DATA.
+    DATA,
 };
 
 // What the picture gave: heights, or terrain with the colours far from

@@ -230,20 +230,28 @@ void writeInflatingPng(const std::string& path, int width, int height, std::size
     writeFile(path, pngFile(width, height, false, zeroesZlib(unpackedBytes)));
 }
 
-Bytes greyPng(int width, int height, int bitDepth, const std::vector<std::uint16_t>& samples)
+Bytes greyPng(int width, int height, int bitDepth, const std::vector<std::uint16_t>& samples,
+              const std::vector<std::uint16_t>& alphas)
 {
     Bytes raw;
+    auto push = [&](std::uint16_t sample) {
+        if (bitDepth == 16)
+            raw.push_back(static_cast<std::uint8_t>(sample >> 8));
+        raw.push_back(static_cast<std::uint8_t>(sample));
+    };
     for (int y = 0; y < height; ++y) {
         raw.push_back(0); // filter: none
         for (int x = 0; x < width; ++x) {
-            const std::uint16_t sample = samples.at(static_cast<std::size_t>(y) * width + x);
-            if (bitDepth == 16)
-                raw.push_back(static_cast<std::uint8_t>(sample >> 8));
-            raw.push_back(static_cast<std::uint8_t>(sample));
+            const std::size_t index = static_cast<std::size_t>(y) * width + x;
+            push(samples.at(index));
+            if (!alphas.empty())
+                push(alphas.at(index));
         }
     }
     const std::uint8_t greyColourType = 0;
-    return pngFile(width, height, false, storedZlib(raw), static_cast<std::uint8_t>(bitDepth), greyColourType);
+    const std::uint8_t greyAlphaColourType = 4;
+    return pngFile(width, height, false, storedZlib(raw), static_cast<std::uint8_t>(bitDepth),
+                   alphas.empty() ? greyColourType : greyAlphaColourType);
 }
 
 } // namespace fixture

@@ -42,8 +42,10 @@ std::vector<unsigned char> claimingPng(int width, int height, bool interlaced);
 void writeInflatingPng(const std::string& path, int width, int height, std::size_t unpackedBytes);
 
 // A PNG file of width x height grey samples of bitDepth bits (8 or 16), row
-// by row from the top, its data in stored deflate blocks.
-std::vector<unsigned char> greyPng(int width, int height, int bitDepth, const std::vector<std::uint16_t>& samples);
+// by row from the top, its data in stored deflate blocks; with alphas (one
+// per sample, of the same depth), grey and alpha.
+std::vector<unsigned char> greyPng(int width, int height, int bitDepth, const std::vector<std::uint16_t>& samples,
+                                   const std::vector<std::uint16_t>& alphas = {});
 
 } // namespace fixture
 

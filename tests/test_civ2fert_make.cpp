@@ -1,10 +1,12 @@
 // civ2maps make from a picture: heightmaps of 8 and 16 bits and colour ones
 // by luminance, pictures of terrain turned back into their terrain, colours
-// far from the table reported, hostile pictures refused; and the Earth
+// far from the table reported, hostile pictures refused; pictures of
+// moisture and temperature in place of the climate model; and the Earth
 // example, whose places any Earth map must get right.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -160,6 +162,7 @@ TEST(MakeFromPicture, HostilePicturesAndWrongOptionsAreRefused)
     fixture::writeFile(dir.path("huge.png"), fixture::claimingPng(2000000, 2000000, false));
     fixture::writeFile(dir.path("short.png"), fixture::claimingPng(300, 200, false));
     fixture::writeFile(dir.path("interlaced.png"), fixture::claimingPng(30, 20, true));
+    fixture::writePng(dir.path("terrain.png"), fixture::RgbPicture{20, 10, std::vector<unsigned char>(600, 200)});
     const std::string out = dir.path("out.mp");
     struct Case {
         std::vector<std::string> args;
@@ -177,6 +180,12 @@ TEST(MakeFromPicture, HostilePicturesAndWrongOptionsAreRefused)
         {{out, "--picture"}, 2, "--picture needs an INPUT picture"},
         {{dir.path("short.png"), out, "--land", "3", "--sea-level", "9"}, 2,
          "--land and --sea-level cannot be given together"},
+        {{out, "--moisture", dir.path("text.png")}, 1, "Could not read picture " + dir.path("text.png") + ": "},
+        {{out, "--temperature", dir.path("huge.png")}, 1, "Picture size must be 1 to 1000000 pixels on each side."},
+        {{out, "--temperature", dir.path("missing.png")}, 1, "Could not open picture: "},
+        {{out, "--temperature", "3"}, 2, "invalid value '3' for --temperature"},
+        {{dir.path("terrain.png"), out, "--moisture", dir.path("terrain.png")}, 1,
+         "Moisture and temperature pictures shape terrain made from heights, not a picture of terrain."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"make"};
@@ -184,6 +193,83 @@ TEST(MakeFromPicture, HostilePicturesAndWrongOptionsAreRefused)
         args.insert(args.end(), {"--size", "20x10"});
         SCOPED_TRACE(c.errorPart);
         fixture::expectRefusal(dir.root(), args, c.status, c.errorPart);
+    }
+}
+
+TEST(MakeClimateData, MoistureAndTemperaturePicturesReplaceTheModel)
+{
+    const TempDir dir;
+    const int mapWidth = 40;
+    // Pictures of every kind and size; each is resampled to the map.
+    auto flat = [](int width, int height, std::uint16_t sample) {
+        return std::vector<std::uint16_t>(static_cast<std::size_t>(width) * height, sample);
+    };
+    fixture::writeFile(dir.path("dry-small.png"), fixture::greyPng(7, 5, 8, flat(7, 5, 0)));
+    fixture::writeFile(dir.path("soaked-large.png"), fixture::greyPng(301, 149, 16, flat(301, 149, 65535)));
+    fixture::writePng(dir.path("cold-rgb.png"), greyAsRgb(40, 20, flat(40, 20, 0)));
+    // 80 x 40 samples, west of the middle one value, east of it another.
+    auto halves = [](std::uint16_t west, std::uint16_t east) {
+        std::vector<std::uint16_t> samples;
+        for (int at = 0; at < 80 * 40; ++at)
+            samples.push_back(at % 80 < 40 ? west : east);
+        return samples;
+    };
+    fixture::writeFile(dir.path("west-cold.png"), fixture::greyPng(80, 40, 8, halves(0, 255)));
+    // West half transparent: the model's moisture stays there.
+    fixture::writeFile(dir.path("east-soaked.png"), fixture::greyPng(80, 40, 16, flat(80, 40, 65535), halves(0, 65535)));
+    // Clear of the poles, whose rows are glacier whatever the temperature.
+    const std::vector<std::string> make = {"--size", "40x20", "--seed", "4", "--land", "60", "--latitudes", "60,-60"};
+    std::vector<std::string> modelArgs = {"make", dir.path("model.mp")};
+    modelArgs.insert(modelArgs.end(), make.begin(), make.end());
+    ASSERT_EQ(fixture::civ2fert(modelArgs).status, 0);
+    const std::unique_ptr<Civ2SavedGame> model = loaded(dir.path("model.mp"));
+    auto modelTerrain = [&](int x, int y) { return static_cast<int>(model->getMap(0)->getTerrainType(x, y)); };
+    auto soaked = [](int terrain) { return terrain != DESERT && terrain != PLAINS && terrain != GRASSLAND; };
+    const std::set<int> wet = {FOREST, JUNGLE, SWAMP};
+    const std::set<int> ice = {GLACIER, MOUNTAINS}; // mountains stay, whatever the cold
+    struct Case {
+        const char* option;
+        const char* picture;
+        // Whether the land tile at x, y may hold terrain.
+        std::function<bool(int x, int y, int terrain)> holds;
+    };
+    const Case cases[] = {
+        {"--moisture", "dry-small.png", [&](int, int, int terrain) { return wet.count(terrain) == 0; }},
+        {"--moisture", "soaked-large.png", [&](int, int, int terrain) { return soaked(terrain); }},
+        {"--temperature", "cold-rgb.png", [&](int, int, int terrain) { return ice.count(terrain) == 1; }},
+        // Clear of the middle and of the seam, where tiles hold both halves.
+        {"--temperature", "west-cold.png",
+         [&](int x, int, int terrain) {
+             if (x >= 2 && x < mapWidth / 2 - 2)
+                 return ice.count(terrain) == 1;
+             return x < mapWidth / 2 + 2 || x >= mapWidth - 2 || (terrain != GLACIER && terrain != TUNDRA);
+         }},
+        {"--moisture", "east-soaked.png",
+         [&](int x, int y, int terrain) {
+             if (x >= 2 && x < mapWidth / 2 - 2)
+                 return terrain == modelTerrain(x, y);
+             return x < mapWidth / 2 + 2 || x >= mapWidth - 2 || soaked(terrain);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const std::string out = dir.path(std::string(c.picture) + ".mp");
+        std::vector<std::string> args = {"make", out, c.option, dir.path(c.picture)};
+        args.insert(args.end(), make.begin(), make.end());
+        const RunResult run = fixture::civ2fert(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(contains(run.out, " from " + dir.path(c.picture) + "\n")) << run.out;
+        const std::unique_ptr<Civ2SavedGame> made = loaded(out);
+        long landTiles = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = y % 2; x < mapWidth; x += 2) {
+                const int terrain = made->getMap(0)->getTerrainType(x, y);
+                if (terrain == OCEAN)
+                    continue;
+                ++landTiles;
+                EXPECT_TRUE(c.holds(x, y, terrain)) << x << "," << y << " is terrain " << terrain;
+            }
+        EXPECT_GT(landTiles, 200);
     }
 }
 
@@ -246,9 +332,12 @@ TEST(MakeEarth, PlacesEveryEarthMapMustGetRight)
         {"Antarctica", -80, 0, {GLACIER}},
         {"Himalaya", 29, 85, high},
         {"Tibet", 33, 88, high},
-        // The lower Amazon lies below the sea that leaves 30% of the tiles
-        // dry (the picture stretches the polar land), the western basin not.
-        {"Amazon", -5, -70, wet},
+        // Lowlands a few metres above the sea, under it were the polar
+        // rows' stretched land to count as much as the tropics'.
+        {"western Amazon", -5, -70, wet},
+        {"lower Amazon", -3, -60, wet},
+        {"Amazon mouth", -1, -51, wet},
+        {"Netherlands", 52, 5.5, land},
         {"Congo", 0, 22, wet},
         {"Taymyr", 72, 100, cold},
         {"Australia", -25, 135, land},

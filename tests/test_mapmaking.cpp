@@ -63,6 +63,35 @@ TEST(MapMakingSeaLevel, LeavesTheAskedShareOfTilesAbove)
         }
 }
 
+TEST(MapMakingSeaLevel, LeavesTheAskedShareOfTheGlobesSurfaceAbove)
+{
+    // Heights fall from the north pole to the south pole, row by row: a
+    // quarter of a globe's surface lies north of 30 degrees, a third of the
+    // rows; half of it north of the equator, half of the rows.
+    const MapShape shape{60, 120, true};
+    HeightField heights(shape, 0);
+    for (std::size_t index = 0; index < heights.values.size(); ++index)
+        heights.values[index] = MAX_HEIGHT - shape.rowOf(index) * 100;
+    const std::vector<std::int64_t> weights = rowSurfaceWeights(shape, ClimateSettings{});
+    struct Case {
+        int landPercent;
+        int landRows;
+    };
+    for (const Case& c : {Case{0, 0}, Case{25, 40}, Case{50, 60}, Case{100, 120}}) {
+        SCOPED_TRACE(c.landPercent);
+        std::vector<bool> isLand;
+        const std::int32_t sea = seaLevelForSurface(heights, weights, c.landPercent, isLand);
+        const long landTiles = std::count(isLand.begin(), isLand.end(), true);
+        // Within one row's worth of tiles either way, as the weights are a close cosine.
+        EXPECT_NEAR(landTiles, c.landRows * shape.tilesPerRow(), shape.tilesPerRow());
+        // A row of equal heights may be cut where the share is reached.
+        for (std::size_t index = 0; index < isLand.size(); ++index)
+            ASSERT_TRUE(isLand[index] ? heights.values[index] >= sea : heights.values[index] <= sea) << index;
+    }
+    std::vector<bool> isLand;
+    EXPECT_THROW(seaLevelForSurface(heights, std::vector<std::int64_t>(3, 1), 30, isLand), std::runtime_error);
+}
+
 // The bytes of a small seeded map, the file of "civ2fert make OUT.mp --size
 // 40x30 --seed 5 --civs 3", reviewed once as a picture: land in a few
 // bodies with coasts, glacier at the poles, forest and jungle by latitude,
@@ -260,6 +289,35 @@ TEST(MapMakingHeights, AreaAveragesRowsAcrossTheSeam)
         EXPECT_EQ(field.at(7, 1), round ? 130 * 257 : 10 * 257);
         EXPECT_EQ(field.at(3, 3), 10 * 257);
     }
+}
+
+// Gaps count for nothing: a tile of gaps and present samples is their
+// mean, a tile of gaps alone (or, in a picture smaller than the map, over
+// a gap) has no data.
+TEST(MapMakingHeights, GapsLeaveTilesWithoutData)
+{
+    const MapShape shape{8, 4, true};
+    HeightAccumulator large(shape, 16, 8, 8);
+    for (int py = 0; py < 8; ++py) {
+        const std::vector<std::uint16_t> row(16, 100);
+        std::vector<std::uint8_t> present(16, 1);
+        // Two samples a game column: half of tile (0, 0), all of tile (2, 0).
+        for (int px : {0, 1, 4, 5, 6, 7})
+            present[static_cast<std::size_t>(px)] = 0;
+        large.addRow(row.data(), present.data());
+    }
+    const HeightField field = large.finish();
+    EXPECT_EQ(field.at(0, 0), 100 * 257);
+    EXPECT_EQ(field.at(2, 0), NO_DATA);
+    EXPECT_EQ(field.at(4, 0), 100 * 257);
+
+    HeightAccumulator small(shape, 2, 1, 16);
+    const std::vector<std::uint16_t> row = {500, 600};
+    const std::vector<std::uint8_t> present = {0, 1};
+    small.addRow(row.data(), present.data());
+    const HeightField sparse = small.finish();
+    EXPECT_EQ(sparse.at(0, 0), NO_DATA);
+    EXPECT_EQ(sparse.at(6, 0), 600);
 }
 
 TEST(MapMakingRefusal, HostileInputsRefusedWithAMessage)

@@ -92,14 +92,24 @@ HeightAccumulator::HeightAccumulator(const MapShape& shape, long pictureWidth, l
 
 void HeightAccumulator::addRow(const std::uint16_t* samples)
 {
+    addRow(samples, nullptr);
+}
+
+void HeightAccumulator::addRow(const std::uint16_t* samples, const std::uint8_t* present)
+{
     requireRowExpected(layout, rowsTaken);
     const long py = rowsTaken++;
+    auto given = [present](long px) { return present == nullptr || present[px] != 0; };
     for (long px = 0; px < layout.width(); ++px) {
+        if (!given(px))
+            continue;
         const std::size_t tile = layout.tileOf(px, py);
         sums[tile] += samples[px];
         ++counts[tile];
     }
-    layout.forEachCentreOnRow(py, [&](std::size_t tile, long px) { centreSamples[tile] = samples[px]; });
+    layout.forEachCentreOnRow(py, [&](std::size_t tile, long px) {
+        centreSamples[tile] = given(px) ? samples[px] : NO_DATA;
+    });
 }
 
 HeightField HeightAccumulator::finish() const
@@ -109,7 +119,7 @@ HeightField HeightAccumulator::finish() const
     const std::int64_t scale = bitsPerSample == 8 ? 257 : 1;
     for (std::size_t tile = 0; tile < heights.values.size(); ++tile) {
         const std::int64_t mean = counts[tile] > 0 ? (sums[tile] + counts[tile] / 2) / counts[tile] : centreSamples[tile];
-        heights.values[tile] = static_cast<std::int32_t>(mean * scale);
+        heights.values[tile] = mean == NO_DATA ? NO_DATA : static_cast<std::int32_t>(mean * scale);
     }
     return heights;
 }
@@ -192,17 +202,46 @@ HeightField fractalHeights(const MapShape& shape, const FractalSettings& setting
     return heights;
 }
 
+namespace {
+
+std::vector<std::size_t> rankedByHeight(const HeightField& heights)
+{
+    return tilesRanked(
+        heights.shape, [](std::size_t) { return true; },
+        [&heights](std::size_t index) { return static_cast<std::int64_t>(heights.values[index]); });
+}
+
+} // namespace
+
 std::int32_t seaLevelForLand(const HeightField& heights, long landTiles, std::vector<bool>& isLand)
 {
     const long tiles = static_cast<long>(heights.values.size());
     landTiles = std::clamp(landTiles, 0L, tiles);
-    const std::vector<std::size_t> ranked = tilesRanked(
-        heights.shape, [](std::size_t) { return true; },
-        [&heights](std::size_t index) { return static_cast<std::int64_t>(heights.values[index]); });
+    const std::vector<std::size_t> ranked = rankedByHeight(heights);
     isLand.assign(heights.values.size(), false);
     for (long rank = tiles - landTiles; rank < tiles; ++rank)
         isLand[ranked[static_cast<std::size_t>(rank)]] = true;
     return landTiles == 0 ? MAX_HEIGHT + 1 : heights.values[ranked[static_cast<std::size_t>(tiles - landTiles)]];
+}
+
+std::int32_t seaLevelForSurface(const HeightField& heights, const std::vector<std::int64_t>& rowWeights,
+                                int landPercent, std::vector<bool>& isLand)
+{
+    const MapShape& shape = heights.shape;
+    if (rowWeights.size() != static_cast<std::size_t>(shape.height))
+        throw std::runtime_error("Row weights do not match the map size.");
+    std::int64_t surface = 0;
+    for (std::size_t index = 0; index < heights.values.size(); ++index)
+        surface += rowWeights[static_cast<std::size_t>(shape.rowOf(index))];
+    const std::int64_t wanted = surface * std::clamp(landPercent, 0, 100);
+    const std::vector<std::size_t> ranked = rankedByHeight(heights);
+    long landTiles = 0;
+    // Tiles join from the highest while the land's weight is short of the share.
+    for (std::int64_t land = 0; landTiles < static_cast<long>(ranked.size()) && land * 100 < wanted; ++landTiles) {
+        const std::size_t tile = ranked[ranked.size() - 1 - static_cast<std::size_t>(landTiles)];
+        land += rowWeights[static_cast<std::size_t>(shape.rowOf(tile))];
+    }
+    return seaLevelForLand(heights, landTiles, isLand);
 }
 
 } // namespace MapMaking

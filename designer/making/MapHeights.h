@@ -16,6 +16,9 @@ constexpr long MAX_SOURCE_SIDE = 1000000;
 
 using HeightField = TileField<std::int32_t>;
 
+// A tile's value where a picture with gaps (transparent pixels) holds none.
+constexpr std::int32_t NO_DATA = -1;
+
 // The grey of one RGB pixel, channels of 8 or 16 bits alike:
 // (299 red + 587 green + 114 blue) / 1000, rounded. Never fails.
 std::uint16_t luminance(std::uint16_t red, std::uint16_t green, std::uint16_t blue);
@@ -75,8 +78,12 @@ public:
     // Takes the next row: pictureWidth samples. Throws "Picture has more
     // rows than its height." once all rows were given, changing nothing.
     void addRow(const std::uint16_t* samples);
-    // The tiles' heights scaled to 0 to MAX_HEIGHT. Throws "Picture ended
-    // before its last row." when rows are missing.
+    // addRow for a picture with gaps: only the samples whose present entry
+    // (pictureWidth of them) is non-zero count.
+    void addRow(const std::uint16_t* samples, const std::uint8_t* present);
+    // The tiles' heights scaled to 0 to MAX_HEIGHT; NO_DATA for a tile
+    // whose samples (and the one under its centre) were all gaps. Throws
+    // "Picture ended before its last row." when rows are missing.
     HeightField finish() const;
 
 private:
@@ -86,7 +93,7 @@ private:
     long rowsTaken = 0;
     std::vector<std::int64_t> sums;
     std::vector<std::uint32_t> counts;
-    std::vector<std::uint16_t> centreSamples;
+    std::vector<std::int32_t> centreSamples; // NO_DATA for a gap
 };
 
 // Throws "Picture has more rows than its height." when rowsTaken has
@@ -111,6 +118,16 @@ HeightField fractalHeights(const MapShape& shape, const FractalSettings& setting
 // count is exact; returns the height of the lowest land tile (MAX_HEIGHT + 1
 // when none). landTiles is clamped to 0 to the tile count. Also fills isLand.
 std::int32_t seaLevelForLand(const HeightField& heights, long landTiles, std::vector<bool>& isLand);
+
+// The sea level that leaves landPercent (clamped to 0 to 100) of the
+// surface above it, each tile weighing its row's entry of rowWeights (one
+// per row, each at least 1): land is the tiles ranked highest by (height,
+// index), down to the first whose weight brings the land's to the share;
+// returns the height of the lowest land tile (MAX_HEIGHT + 1 when none).
+// Also fills isLand. Throws std::runtime_error "Row weights do not match
+// the map size." when rowWeights has not one entry per row.
+std::int32_t seaLevelForSurface(const HeightField& heights, const std::vector<std::int64_t>& rowWeights,
+                                int landPercent, std::vector<bool>& isLand);
 
 } // namespace MapMaking
 

@@ -212,6 +212,20 @@ void placeStarts(Civ2SavedGame& game, const Civ2Map& map, const MapShape& shape,
     report.startsPlaced = static_cast<int>(chosen.size());
 }
 
+// The share of the surface that isLand covers, in tenths of a percent.
+int surfaceLandTenths(const MapShape& shape, const ClimateSettings& climate, const std::vector<bool>& isLand)
+{
+    const std::vector<std::int64_t> weights = rowSurfaceWeights(shape, climate);
+    std::int64_t surface = 0;
+    std::int64_t land = 0;
+    for (std::size_t index = 0; index < isLand.size(); ++index) {
+        const std::int64_t weight = weights[static_cast<std::size_t>(shape.rowOf(index))];
+        surface += weight;
+        land += isLand[index] ? weight : 0;
+    }
+    return static_cast<int>((land * 1000 + surface / 2) / std::max<std::int64_t>(1, surface));
+}
+
 } // namespace
 
 MakeReport makeFromTerrain(const TerrainGrid& terrain, const MakeSettings& settings, Civ2SavedGame& game)
@@ -256,6 +270,9 @@ MakeReport makeFromHeights(const HeightField& heights, const MakeSettings& setti
         isLand.resize(shaped.values.size());
         for (std::size_t index = 0; index < isLand.size(); ++index)
             isLand[index] = shaped.values[index] >= seaLevel;
+    } else if (settings.landShareOfSurface) {
+        seaLevel = seaLevelForSurface(shaped, rowSurfaceWeights(settings.shape, settings.climate), settings.landPercent,
+                                      isLand);
     } else {
         const long landTiles = static_cast<long>(shaped.values.size()) * settings.landPercent / 100;
         seaLevel = seaLevelForLand(shaped, landTiles, isLand);
@@ -263,13 +280,17 @@ MakeReport makeFromHeights(const HeightField& heights, const MakeSettings& setti
     const TerrainGrid terrain = terrainFromHeights(shaped, isLand, std::min(seaLevel, MAX_HEIGHT), settings.climate);
     MakeReport report = makeFromTerrain(terrain, settings, game);
     report.seaLevel = seaLevel;
+    if (settings.seaLevel < 0 && settings.landShareOfSurface)
+        report.surfaceLandTenths = surfaceLandTenths(settings.shape, settings.climate, isLand);
     return report;
 }
 
 MakeReport makeFromSeed(const FractalSettings& fractal, const MakeSettings& settings, Civ2SavedGame& game)
 {
     requireMakeableSettings(settings);
-    return makeFromHeights(fractalHeights(settings.shape, fractal), settings, game);
+    MakeSettings byTiles = settings;
+    byTiles.landShareOfSurface = false;
+    return makeFromHeights(fractalHeights(settings.shape, fractal), byTiles, game);
 }
 
 } // namespace MapMaking

@@ -37,6 +37,12 @@ struct MakeSettings {
     int civs = 7;            // start positions wanted, 0 to START_SLOTS
     int startDistance = 0;   // the least distance between them; 0 chooses by the land's size
     unsigned short resourceSeed = 1; // the map's seed, which places special resources
+    // Whether landPercent is a share of the globe's surface that the map's
+    // band of latitudes shows, rows weighing the cosine of their latitude
+    // (rowSurfaceWeights), as a heightmap of a globe needs: its polar rows
+    // stretch a little land over many tiles. Else a share of the tiles.
+    // makeFromSeed always counts tiles.
+    bool landShareOfSurface = true;
 };
 
 // An island sunk or a lake filled to keep within maxBodies.
@@ -54,6 +60,9 @@ struct MakeReport {
     long riverTiles = 0;
     std::array<long, Civ2TerrainRules::NUM_TERRAIN_TYPES> tilesByTerrain{};
     std::int32_t seaLevel = -1; // -1 when the terrain came from a picture
+    // The share of the surface above the sea, in tenths of a percent, when
+    // the sea level was chosen by it (landShareOfSurface); else -1.
+    int surfaceLandTenths = -1;
     Civ2GameBodies::BodyCounts bodies;
     std::vector<RemovedBody> removedBodies;
     int startsWanted = 0;
@@ -80,12 +89,14 @@ void requireMakeableSettings(const MakeSettings& settings);
 
 // Makes game a new map-only file (Civ2SavedGame::createMP) of settings'
 // shape whose terrain comes from heights: sea level, terrain, rivers, then
-// as makeFromTerrain. Throws as requireMakeableSettings, "Heights do not
-// match the map size.", or the library's failures ("Insufficient
-// memory."); game is then left partly made, fit only to be made again.
+// as makeFromTerrain. Throws as requireMakeableSettings, as
+// terrainFromHeights, "Heights do not match the map size.", or the
+// library's failures ("Insufficient memory."); game is then left partly
+// made, fit only to be made again.
 MakeReport makeFromHeights(const HeightField& heights, const MakeSettings& settings, Civ2SavedGame& game);
 
-// makeFromHeights with heights from fractalHeights(shape, fractal).
+// makeFromHeights with heights from fractalHeights(shape, fractal), its
+// land share counted in tiles.
 MakeReport makeFromSeed(const FractalSettings& fractal, const MakeSettings& settings, Civ2SavedGame& game);
 
 // Makes game a new map-only file of terrain: keeps within maxBodies, sets

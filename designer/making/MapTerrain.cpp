@@ -5,6 +5,7 @@
 #include <deque>
 #include <queue>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 
 #include "civ2rules.h"
@@ -21,6 +22,27 @@ TerrainGrid oceanGrid(const MapShape& shape)
     grid.drainageHeight.assign(shape.tileCount(), 0);
     grid.downstream.assign(shape.tileCount(), NO_TILE);
     return grid;
+}
+
+int rowLatitudeTenths(const MapShape& shape, const ClimateSettings& settings, int y)
+{
+    const long long span = 10LL * (settings.southLatitude - settings.northLatitude);
+    return static_cast<int>(10LL * settings.northLatitude + span * (2LL * y + 1) / (2LL * shape.height));
+}
+
+std::vector<std::int64_t> rowSurfaceWeights(const MapShape& shape, const ClimateSettings& settings)
+{
+    std::vector<std::int64_t> weights(static_cast<std::size_t>(std::max(0, shape.height)));
+    for (int y = 0; y < shape.height; ++y) {
+        // Bhaskara's rational cosine, within 0.002 of the true one, in
+        // integers so that every platform weighs rows alike: with d in
+        // tenths of degrees, (4 * 900^2 - 4 d^2) / (4 * 900^2 + d^2).
+        const std::int64_t d = std::min(900, std::abs(rowLatitudeTenths(shape, settings, y)));
+        const std::int64_t quarterTurnSquared = 4LL * 900 * 900;
+        weights[static_cast<std::size_t>(y)] =
+            std::max<std::int64_t>(1, 10000 * (quarterTurnSquared - 4 * d * d) / (quarterTurnSquared + d * d));
+    }
+    return weights;
 }
 
 namespace {
@@ -156,13 +178,6 @@ std::vector<std::int64_t> reliefScores(const MapShape& shape, const std::vector<
     return scores;
 }
 
-// The latitude of row y in tenths of degrees, north positive.
-int latitudeTenths(const MapShape& shape, const ClimateSettings& settings, int y)
-{
-    const long long span = 10LL * (settings.southLatitude - settings.northLatitude);
-    return static_cast<int>(10LL * settings.northLatitude + span * (2LL * y + 1) / (2LL * shape.height));
-}
-
 // Jitter from a low-frequency noise field, from -range to range.
 std::vector<int> jitter(const MapShape& shape, std::uint64_t seed, int range)
 {
@@ -227,7 +242,7 @@ std::vector<int> windWetness(const MapShape& shape, const ClimateSettings& setti
     std::vector<int> wetness(shape.tileCount(), 0);
     const int perRow = shape.tilesPerRow();
     for (int y = 0; y < shape.height; ++y) {
-        const int degrees = std::abs(latitudeTenths(shape, settings, y)) / 10;
+        const int degrees = std::abs(rowLatitudeTenths(shape, settings, y)) / 10;
         const bool fromWest = degrees >= 30 && degrees < 60;
         auto tileAt = [&](int step) {
             const int column = fromWest ? step : perRow - 1 - step;
@@ -252,6 +267,30 @@ std::vector<int> windWetness(const MapShape& shape, const ClimateSettings& setti
     return wetness;
 }
 
+// Throws "NAME does not match the map size." unless data is empty or one
+// value per tile of shape.
+void requireDataFits(const HeightField& data, const MapShape& shape, const char* name)
+{
+    if (!data.values.empty() && (data.values.size() != shape.tileCount() || data.shape.width != shape.width ||
+                                 data.shape.height != shape.height))
+        throw std::runtime_error(std::string(name) + " does not match the map size.");
+}
+
+// The moisture and warmth a designer gave in place of the model's.
+void replaceByData(const ClimateSettings& settings, Climate& climate)
+{
+    auto replace = [](const HeightField& data, int low, int high, std::vector<int>& model) {
+        for (std::size_t index = 0; index < data.values.size(); ++index) {
+            const std::int32_t value = data.values[index];
+            if (value >= 0)
+                model[index] = low + static_cast<int>(static_cast<std::int64_t>(std::min(value, MAX_HEIGHT)) *
+                                                      (high - low) / MAX_HEIGHT);
+        }
+    };
+    replace(settings.moisture, 0, MOISTURE_WETNESS, climate.wetness);
+    replace(settings.warmth, WARMTH_COLDEST, WARMTH_HOTTEST, climate.temperature);
+}
+
 Climate climateOf(const MapShape& shape, const ClimateSettings& settings, const std::vector<std::int32_t>& heights,
                   const std::vector<bool>& isLand, std::int32_t seaLevel, const std::vector<Relief>& relief,
                   const std::vector<int>& waterDistance)
@@ -264,7 +303,7 @@ Climate climateOf(const MapShape& shape, const ClimateSettings& settings, const 
     climate.temperature.resize(shape.tileCount());
     climate.wetness.resize(shape.tileCount());
     for (std::size_t index = 0; index < heights.size(); ++index) {
-        const int latitude = latitudeTenths(shape, settings, shape.rowOf(index));
+        const int latitude = rowLatitudeTenths(shape, settings, shape.rowOf(index));
         const int altitude = isLand[index] ? std::max(0, heights[index] - seaLevel) : 0;
         const int seaMildness = waterDistance[index] <= 2 ? 2 : 0;
         climate.temperature[index] = seaLevelTemperature(latitude) + 5 * (settings.temperature - 1) -
@@ -273,6 +312,7 @@ Climate climateOf(const MapShape& shape, const ClimateSettings& settings, const 
         climate.wetness[index] = std::max(0, (3 * wind[index] + nearSea) / 4 + latitudeWetness(latitude) +
                                                  180 * (settings.climate - 1) + wetJitter[index]);
     }
+    replaceByData(settings, climate);
     return climate;
 }
 
@@ -366,9 +406,9 @@ void coverPolarRows(TerrainGrid& grid, const ClimateSettings& settings)
             grid.downstream[shape.indexOf(x, y)] = NO_TILE;
         }
     };
-    if (std::abs(latitudeTenths(shape, settings, 0)) >= poleTenths - 900 / shape.height)
+    if (std::abs(rowLatitudeTenths(shape, settings, 0)) >= poleTenths - 900 / shape.height)
         cover(0);
-    if (std::abs(latitudeTenths(shape, settings, shape.height - 1)) >= poleTenths - 900 / shape.height)
+    if (std::abs(rowLatitudeTenths(shape, settings, shape.height - 1)) >= poleTenths - 900 / shape.height)
         cover(shape.height - 1);
 }
 
@@ -380,6 +420,8 @@ TerrainGrid terrainFromHeights(const HeightField& heights, const std::vector<boo
     const MapShape& shape = heights.shape;
     if (isLand.size() != heights.values.size())
         throw std::runtime_error("Land mask does not match the heights.");
+    requireDataFits(settings.moisture, shape, "Moisture");
+    requireDataFits(settings.warmth, shape, "Warmth");
     TerrainGrid grid = oceanGrid(shape);
     drainInwards(grid, heights.values, isLand);
     const std::vector<int> waterDistance = distanceToWater(shape, isLand);

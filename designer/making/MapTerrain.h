@@ -25,7 +25,31 @@ struct ClimateSettings {
     // Glacier on the first and last rows when the band reaches the pole there.
     bool polarRows = true;
     std::uint64_t seed = 1; // the jitter of wetness and temperature
+    // Real data that replaces the model where a designer has it: one value
+    // per tile from 0 to MAX_HEIGHT, NO_DATA (or any value below 0) where
+    // the model's stays, or none at all (empty values).
+    // Moisture runs from 0, driest, to MAX_HEIGHT, wettest: the model's
+    // wetness spread over the whole range (MOISTURE_WETNESS). Warmth runs
+    // from 0, WARMTH_COLDEST degrees, to MAX_HEIGHT, WARMTH_HOTTEST degrees,
+    // in a straight line: the yearly mean on the ground, height included.
+    HeightField moisture;
+    HeightField warmth;
 };
+
+// The model's wetness that the wettest moisture stands for.
+constexpr int MOISTURE_WETNESS = 1400;
+// The degrees that the lowest and the highest warmth stand for.
+constexpr int WARMTH_COLDEST = -40;
+constexpr int WARMTH_HOTTEST = 40;
+
+// The latitude of the centre of row y of shape, in tenths of degrees,
+// north positive, for the band settings covers. Never fails.
+int rowLatitudeTenths(const MapShape& shape, const ClimateSettings& settings, int y);
+
+// The share of a globe's surface each row of shape stands for (the
+// cosine of its latitude, times 10000; at least 1 for every row), so that
+// rows near the poles count less, as on a globe. Never fails.
+std::vector<std::int64_t> rowSurfaceWeights(const MapShape& shape, const ClimateSettings& settings);
 
 // A map's terrain before it becomes tile records.
 struct TerrainGrid {
@@ -46,7 +70,9 @@ TerrainGrid oceanGrid(const MapShape& shape);
 
 // The terrain of heights with isLand (one entry per tile) as land and
 // seaLevel the height of the sea's surface. Throws std::runtime_error
-// "Land mask does not match the heights." when the sizes differ.
+// "Land mask does not match the heights." when the sizes differ, and
+// "Moisture does not match the map size." or "Warmth does not match the
+// map size." when settings' moisture or warmth is given for another shape.
 TerrainGrid terrainFromHeights(const HeightField& heights, const std::vector<bool>& isLand, std::int32_t seaLevel,
                                const ClimateSettings& settings);
 

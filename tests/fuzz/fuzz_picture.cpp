@@ -1,6 +1,6 @@
 // A picture for civ2maps make: any bytes as a PNG file read for a map whose
-// size the input's first bytes give, both as a heightmap and as a picture
-// of terrain. Reading either gives one value per tile within its range or
+// size the input's first bytes give, as a heightmap, as data with gaps (as
+// moisture and temperature pictures are read) and as a picture of terrain. Reading either gives one value per tile within its range or
 // fails with the reader's own message; no other exception, crash or
 // allocation in proportion to what a header claims.
 #include <algorithm>
@@ -29,7 +29,7 @@ void checkFailure(const std::exception& error)
         fuzz::fail("unexpected picture failure: " + message);
 }
 
-void checkInput(const MakeInput& input, const MapMaking::MapShape& shape)
+void checkInput(const MakeInput& input, const MapMaking::MapShape& shape, PictureReading reading)
 {
     if (input.terrainPicture) {
         const MapMaking::TerrainGrid& grid = input.terrain;
@@ -42,9 +42,11 @@ void checkInput(const MakeInput& input, const MapMaking::MapShape& shape)
         return;
     }
     const std::vector<std::int32_t>& heights = input.heights.values;
+    // Only data has gaps.
+    const std::int32_t lowest = reading == PictureReading::DATA ? MapMaking::NO_DATA : 0;
     if (heights.size() != shape.tileCount() ||
         std::any_of(heights.begin(), heights.end(),
-                    [](std::int32_t height) { return height < 0 || height > MapMaking::MAX_HEIGHT; }))
+                    [lowest](std::int32_t height) { return height < lowest || height > MapMaking::MAX_HEIGHT; }))
         fuzz::fail("a heightmap gave heights off the map or out of range");
 }
 
@@ -58,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A makeable shape: an even width and both sides at least 4.
     const MapMaking::MapShape shape{std::max(4, sizes.width & ~1), std::max(4, sizes.height), !sizes.flat};
     const MapMaking::ColourTable table = MapMaking::defaultColourTable();
-    for (PictureReading reading : {PictureReading::HEIGHTS, PictureReading::TERRAIN}) {
+    for (PictureReading reading : {PictureReading::HEIGHTS, PictureReading::DATA, PictureReading::TERRAIN}) {
         try {
             checkInput(readMakeInputIn(data + fuzz::MASK_CASE_PREFIX, size - fuzz::MASK_CASE_PREFIX, PICTURE_NAME,
                                        shape, reading, table),
-                       shape);
+                       shape, reading);
         } catch (const std::exception& error) {
             checkFailure(error);
         }

@@ -226,8 +226,8 @@ std::vector<Seed> maskPictures()
     return inputs;
 }
 
-// Grey heightmaps and the mask pictures, each behind the prefix that gives
-// the map's size.
+// Grey heightmaps (one with gaps) and the mask pictures, each behind the
+// prefix that gives the map's size.
 std::vector<Seed> makePictures()
 {
     std::vector<Seed> inputs = maskPictures();
@@ -242,6 +242,17 @@ std::vector<Seed> makePictures()
         bytes.insert(bytes.end(), png.begin(), png.end());
         inputs.push_back({bits == 8 ? "grey_8_bits" : "grey_16_bits_flat", bytes});
     }
+    // Data with gaps, as a moisture picture may be: every third pixel transparent.
+    std::vector<std::uint16_t> samples;
+    std::vector<std::uint16_t> alphas;
+    for (int at = 0; at < 9 * 5; ++at) {
+        samples.push_back(static_cast<std::uint16_t>(at * 1301));
+        alphas.push_back(at % 3 == 0 ? 0 : 65535);
+    }
+    fixture::Bytes bytes = fuzz::encodeMaskCase({20, 10, false});
+    const fixture::Bytes png = fixture::greyPng(9, 5, 16, samples, alphas);
+    bytes.insert(bytes.end(), png.begin(), png.end());
+    inputs.push_back({"grey_alpha_16_bits", bytes});
     return inputs;
 }
 
