@@ -4,6 +4,7 @@
 // hostile sizes refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -216,6 +217,74 @@ TEST(MapMakingPicture, TerrainPictureTurnsBackIntoItsTerrain)
             });
             EXPECT_EQ(reader.unmatchedPixels(), 0);
         }
+}
+
+// Windows of a picture, as a page draws the part it shows, have the whole
+// picture's pixels there: at scales with and without marks and grid
+// lines, on a round map (the seam's half tiles) and a flat one, with
+// cities, rivers, outlines and start positions, and windows that reach
+// into the labels and the legend.
+TEST(MapMakingPicture, AnyWindowHasTheWholePicturesPixels)
+{
+    struct Case {
+        int scale;
+        bool round;
+        PictureStyle style;
+        int gridStep;
+    };
+    const Case cases[] = {{1, true, PictureStyle::TERRAIN, 0}, {3, false, PictureStyle::FERTILITY, 4},
+                          {4, true, PictureStyle::TERRAIN, 5}, {7, true, PictureStyle::FERTILITY, 0},
+                          {16, false, PictureStyle::TERRAIN, 3}};
+    for (const Case& c : cases) {
+        MakeSettings settings = settingsFor(30, 20, c.round);
+        settings.climate.riverPercent = 20;
+        Civ2SavedGame game;
+        makeFromSeed(FractalSettings{5, 1}, settings, game);
+        Civ2Map& map = *game.getMap(0);
+        for (const TilePosition city : {TilePosition{0, 2}, TilePosition{29, 5}, TilePosition{10, 10}}) {
+            Improvements improvements = map.getImprovements(city.x, city.y);
+            improvements.setCity(true);
+            map.setImprovements(city.x, city.y, improvements);
+        }
+        PictureOptions options;
+        options.scale = c.scale;
+        options.style = c.style;
+        options.gridStep = c.gridStep;
+        options.marks = true;
+        options.startPositions = {{29, 1}, {4, 6}};
+        const FertilityPicture picture(map, options, [](int x, int y) { return (x + 3 * y) % 7 == 0; });
+        const long width = picture.pixelWidth();
+        std::vector<unsigned char> whole(3 * static_cast<std::size_t>(width * picture.pixelHeight()));
+        for (long py = 0; py < picture.pixelHeight(); ++py)
+            picture.renderRow(py, whole.data() + 3 * py * width);
+        const long windows[][4] = {{0, 0, width, picture.pixelHeight()},
+                                   {1, 2, 3 * c.scale + 1, 2 * c.scale},
+                                   {c.scale * 25, picture.mapPixelHeight() - 3, width - c.scale * 25, 9},
+                                   {5, 0, 0, 4}};
+        for (const auto& window : windows) {
+            const long left = window[0], top = window[1], across = window[2], down = window[3];
+            std::vector<unsigned char> drawn(3 * static_cast<std::size_t>(across * down));
+            picture.renderWindow(left, top, across, down, drawn.data());
+            for (long row = 0; row < down; ++row)
+                ASSERT_TRUE(std::equal(drawn.begin() + 3 * row * across, drawn.begin() + 3 * (row + 1) * across,
+                                       whole.begin() + 3 * ((top + row) * width + left)))
+                    << "scale " << c.scale << " window at " << left << "," << top << " row " << row;
+        }
+        std::vector<unsigned char> legend(3 * FertilityPicture::LEGEND_WIDTH * FertilityPicture::LEGEND_HEIGHT);
+        picture.renderLegendUnits(legend.data());
+        const long unit = picture.layout().legendUnit;
+        const long legendTop = picture.mapPixelHeight() + picture.layout().labelStripHeight;
+        for (long uy = 0; uy < FertilityPicture::LEGEND_HEIGHT; ++uy)
+            for (long ux = 0; ux < FertilityPicture::LEGEND_WIDTH; ++ux)
+                ASSERT_TRUE(std::equal(legend.begin() + 3 * (uy * FertilityPicture::LEGEND_WIDTH + ux),
+                                       legend.begin() + 3 * (uy * FertilityPicture::LEGEND_WIDTH + ux + 1),
+                                       whole.begin() + 3 * ((legendTop + uy * unit) * width + ux * unit)))
+                    << "legend unit " << ux << "," << uy;
+        std::vector<unsigned char> untouched(3, 7);
+        EXPECT_THROW(picture.renderWindow(width - 1, 0, 2, 1, untouched.data()), std::runtime_error);
+        EXPECT_THROW(picture.renderWindow(-1, 0, 1, 1, untouched.data()), std::runtime_error);
+        EXPECT_EQ(untouched, std::vector<unsigned char>(3, 7));
+    }
 }
 
 #endif

@@ -17,6 +17,7 @@
 #include "Paint.h"
 #include "TileNames.h"
 #include "WebGame.h"
+#include "civ2gamefert.h"
 #include "civ2rules.h"
 #include "civ2version.h"
 
@@ -194,6 +195,8 @@ val limits()
         if ((bit & PAINTED_IMPROVEMENTS) != 0)
             improvements.push_back(improvementNames(static_cast<unsigned char>(bit)));
     answer.set("improvements", namesOf(improvements));
+    // A terrain change re-rates tiles this many columns and rows away.
+    answer.set("ratedReach", 2 * Civ2GameFertility::RATED_DISTANCE);
     return answer;
 }
 
@@ -246,21 +249,40 @@ public:
         return guarded([&] { return textAnswer(game.summary(mapIndex)); });
     }
 
-    // { width, height, pixels: Uint8ClampedArray of RGBA }, ready for ImageData.
-    // gridStep and marks as civ2maps show --grid and --marks.
-    val draw(int mapIndex, int scale, const std::string& style, bool outlineStale, int gridStep, bool marks) const
+    // Makes the picture the page draws from (WebGame::preparePicture), and
+    // answers where its parts lie: { width, height } of the map with the
+    // grid's labels (the part that scrolls), { mapWidth, mapHeight },
+    // legendUnit. gridStep and marks as civ2maps show --grid and --marks.
+    val preparePicture(int mapIndex, int scale, const std::string& style, bool outlineStale, int gridStep,
+                       bool marks)
     {
         return guarded([&] {
-            const WebPicture picture = game.draw(mapIndex, scale, styleNamed(style), outlineStale, gridStep, marks);
+            const PictureGeometry geometry =
+                game.preparePicture(mapIndex, scale, styleNamed(style), outlineStale, gridStep, marks);
             val answer = val::object();
-            answer.set("width", static_cast<double>(picture.width));
-            answer.set("height", static_cast<double>(picture.height));
-            // A copy owned by JavaScript: a view of the module's memory would
-            // go stale when the memory grows.
-            const val view(emscripten::typed_memory_view(picture.rgba.size(), picture.rgba.data()));
-            answer.set("pixels", val::global("Uint8ClampedArray").new_(view));
+            answer.set("width", static_cast<double>(geometry.mapPixelWidth + geometry.labelColumnWidth));
+            answer.set("height", static_cast<double>(geometry.mapPixelHeight + geometry.labelStripHeight));
+            answer.set("mapWidth", static_cast<double>(geometry.mapPixelWidth));
+            answer.set("mapHeight", static_cast<double>(geometry.mapPixelHeight));
+            answer.set("legendUnit", geometry.legendUnit);
             return answer;
         });
+    }
+
+    // { width, height, pixels: Uint8ClampedArray of RGBA }, ready for
+    // ImageData: the window of the picture made at (left, top), cut to it.
+    val pictureWindow(double left, double top, double width, double height) const
+    {
+        return guarded([&] {
+            return pictureAnswer(game.pictureWindow(static_cast<long>(left), static_cast<long>(top),
+                                                    static_cast<long>(width), static_cast<long>(height)));
+        });
+    }
+
+    // The same for the legend strip, one pixel a legend unit.
+    val pictureLegend() const
+    {
+        return guarded([&] { return pictureAnswer(game.pictureLegend()); });
     }
 
     // { onMap, x, y } for the tile under pixel (px, py).
@@ -357,6 +379,18 @@ public:
     }
 
 private:
+    static val pictureAnswer(const WebPicture& picture)
+    {
+        val answer = val::object();
+        answer.set("width", static_cast<double>(picture.width));
+        answer.set("height", static_cast<double>(picture.height));
+        // A copy owned by JavaScript: a view of the module's memory would
+        // go stale when the memory grows.
+        const val view(emscripten::typed_memory_view(picture.rgba.size(), picture.rgba.data()));
+        answer.set("pixels", val::global("Uint8ClampedArray").new_(view));
+        return answer;
+    }
+
     val historyAnswer(int mapIndex) const
     {
         val answer = val::object();
@@ -391,7 +425,9 @@ EMSCRIPTEN_BINDINGS(civ2maps_page)
         .constructor<>()
         .function("open", &PageGame::open)
         .function("summary", &PageGame::summary)
-        .function("draw", &PageGame::draw)
+        .function("preparePicture", &PageGame::preparePicture)
+        .function("pictureWindow", &PageGame::pictureWindow)
+        .function("pictureLegend", &PageGame::pictureLegend)
         .function("tileAt", &PageGame::tileAt)
         .function("tilesAlong", &PageGame::tilesAlong)
         .function("tile", &PageGame::tile)

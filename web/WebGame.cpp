@@ -27,24 +27,19 @@ std::string baseName(const std::string& fileName)
     return name;
 }
 
-// Receives a picture's rows into the page's RGBA buffer.
-class RgbaSink : public RgbRowSink {
-public:
-    RgbaSink(long width, std::vector<unsigned char>& rgba) : pixelsPerRow(width), out(rgba.data()) {}
-    void takeRow(const unsigned char* rgb) override
-    {
-        for (long pixel = 0; pixel < pixelsPerRow; ++pixel, rgb += 3) {
-            *out++ = rgb[0];
-            *out++ = rgb[1];
-            *out++ = rgb[2];
-            *out++ = 255;
-        }
+// The RGBA pixels the page puts on a canvas, of the RGB pixels rgb.
+std::vector<unsigned char> rgbaOf(const std::vector<unsigned char>& rgb)
+{
+    std::vector<unsigned char> rgba(rgb.size() / 3 * 4);
+    unsigned char* out = rgba.data();
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        *out++ = rgb[i];
+        *out++ = rgb[i + 1];
+        *out++ = rgb[i + 2];
+        *out++ = 255;
     }
-
-private:
-    long pixelsPerRow;
-    unsigned char* out;
-};
+    return rgba;
+}
 
 // The fertility values a tile stores: a nibble, as civ2fert set takes them.
 const int MIN_FERTILITY = 0;
@@ -108,8 +103,8 @@ std::string WebGame::summary(int mapIndex) const
     return text.str();
 }
 
-WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outlineStale, int gridStep,
-                         bool marks) const
+PictureGeometry WebGame::preparePicture(int mapIndex, int scale, PictureStyle style, bool outlineStale,
+                                        int gridStep, bool marks)
 {
     checkScale(scale);
     if (gridStep < 0 || gridStep > MAX_GRID_STEP)
@@ -133,17 +128,42 @@ WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outli
         for (std::size_t i = 0; i < std::size(starts.x); ++i)
             options.startPositions.push_back({starts.x[i], starts.y[i]});
     }
-    const FertilityPicture picture(map, options, outlined);
+    prepared = std::make_unique<FertilityPicture>(map, options, outlined);
+    return prepared->layout();
+}
 
+const FertilityPicture& WebGame::preparedPicture() const
+{
+    if (!prepared)
+        throw std::runtime_error("No picture is made.");
+    return *prepared;
+}
+
+WebPicture WebGame::pictureWindow(long left, long top, long width, long height) const
+{
+    const FertilityPicture& picture = preparedPicture();
+    const long right = std::clamp(left + std::max(0L, width), 0L, picture.pixelWidth());
+    const long bottom = std::clamp(top + std::max(0L, height), 0L, picture.pixelHeight());
+    left = std::clamp(left, 0L, right);
+    top = std::clamp(top, 0L, bottom);
     WebPicture drawn;
-    drawn.width = picture.pixelWidth();
-    drawn.height = picture.pixelHeight();
-    if (drawn.width > MAX_PAGE_PIXELS / drawn.height)
-        throw std::runtime_error("Picture of " + std::to_string(drawn.width) + " x " + std::to_string(drawn.height) +
-                                 " pixels is too large for the page; choose a smaller scale.");
-    drawn.rgba.resize(static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 4);
-    RgbaSink sink(drawn.width, drawn.rgba);
-    picture.draw(sink);
+    drawn.width = right - left;
+    drawn.height = bottom - top;
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 3);
+    picture.renderWindow(left, top, drawn.width, drawn.height, rgb.data());
+    drawn.rgba = rgbaOf(rgb);
+    return drawn;
+}
+
+WebPicture WebGame::pictureLegend() const
+{
+    const FertilityPicture& picture = preparedPicture();
+    WebPicture drawn;
+    drawn.width = FertilityPicture::LEGEND_WIDTH;
+    drawn.height = FertilityPicture::LEGEND_HEIGHT;
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(drawn.width * drawn.height) * 3);
+    picture.renderLegendUnits(rgb.data());
+    drawn.rgba = rgbaOf(rgb);
     return drawn;
 }
 

@@ -383,25 +383,34 @@ bool FertilityPicture::onGridLine(long px, long py) const
 // Column c of row y is the left half of tile (c, y) when c + y is even and
 // the right half of tile (c - 1, y) otherwise. Column 0 of an odd row would
 // be the right half of tile (-1, y): on a round map that is the seam's tile,
-// (width - 1, y); on a flat map no tile, and the half column is background.
-Rgb FertilityPicture::mapPixel(long px, long py) const
+// (width - 1, y); on a flat map no tile (nullptr), and the half column is
+// background. columnInTile is where the column starts within its tile: 0 or
+// scale pixels.
+const FertilityPicture::TileLook* FertilityPicture::tileOfColumn(long column, int y, long& columnInTile) const
 {
-    const long column = px / scale;
+    columnInTile = 0;
     if (column >= width)
-        return BACKGROUND_COLOUR;
-    const int y = static_cast<int>(py / scale);
+        return nullptr;
     long x = column;
-    long withinTile = px % scale;
     if ((column + y) % 2 != 0) {
         x = column - 1;
-        withinTile += scale;
+        columnInTile = scale;
     }
     if (x < 0) {
         if (!wrapsAround)
-            return BACKGROUND_COLOUR;
+            return nullptr;
         x = width - 1;
     }
-    return tilePixel(tiles(static_cast<int>(x), y), withinTile, py % scale);
+    return &tiles(static_cast<int>(x), y);
+}
+
+Rgb FertilityPicture::mapPixel(long px, long py) const
+{
+    long columnInTile = 0;
+    const TileLook* tile = tileOfColumn(px / scale, static_cast<int>(py / scale), columnInTile);
+    if (tile == nullptr)
+        return BACKGROUND_COLOUR;
+    return tilePixel(*tile, columnInTile + px % scale, py % scale);
 }
 
 // A border inside the tile that covers less than half of it: a frame from
@@ -513,25 +522,102 @@ Rgb FertilityPicture::legendPixel(long px, long py) const
     return legend[static_cast<std::size_t>(unitY * LEGEND_WIDTH + unitX)];
 }
 
+// The grid's labels beside and below the map, or the legend strip.
+Rgb FertilityPicture::outsideMapPixel(long px, long py) const
+{
+    const long labelsEnd = mapPixelHeight() + geometry.labelStripHeight;
+    if (py < labelsEnd && options.gridStep > 0)
+        return labelPixel(px, py);
+    if (py < labelsEnd)
+        return BACKGROUND_COLOUR;
+    return legendPixel(px, py - labelsEnd);
+}
+
+namespace {
+
+unsigned char* putPixel(unsigned char* rgb, Rgb colour)
+{
+    *rgb++ = colour.red;
+    *rgb++ = colour.green;
+    *rgb++ = colour.blue;
+    return rgb;
+}
+
+} // namespace
+
 void FertilityPicture::renderRow(long py, unsigned char* rgb) const
 {
     const long pictureWidth = pixelWidth();
-    const long labelsEnd = mapPixelHeight() + geometry.labelStripHeight;
     const long mapEnd = py < mapPixelHeight() ? mapPixelWidth() : 0;
     for (long px = 0; px < pictureWidth; ++px) {
         Rgb colour;
         if (px < mapEnd)
             colour = onGridLine(px, py) ? GRID_COLOUR : mapPixel(px, py);
-        else if (py < labelsEnd && options.gridStep > 0)
-            colour = labelPixel(px, py);
-        else if (py < labelsEnd)
-            colour = BACKGROUND_COLOUR;
         else
-            colour = legendPixel(px, py - labelsEnd);
-        *rgb++ = colour.red;
-        *rgb++ = colour.green;
-        *rgb++ = colour.blue;
+            colour = outsideMapPixel(px, py);
+        rgb = putPixel(rgb, colour);
     }
+}
+
+// Pixels from to to - 1 of map row py (all within the map), as mapPixel and
+// onGridLine colour them, a half column at a time: its tile, and whether a
+// grid line runs down it, are worked out once, and a tile without a river,
+// mark, outline or city is one colour. Answers where the next pixel goes.
+unsigned char* FertilityPicture::renderMapRun(long py, long from, long to, unsigned char* rgb) const
+{
+    const int y = static_cast<int>(py / scale);
+    const long withinRow = py % scale;
+    const bool grid = options.gridStep > 0;
+    const long thickness = std::max(1, scale / 16);
+    const bool gridRow = grid && y % options.gridStep == 0 && withinRow < thickness;
+    for (long px = from; px < to;) {
+        const long column = px / scale;
+        const long columnLeft = column * scale;
+        const long runEnd = std::min(to, columnLeft + scale);
+        long columnInTile = 0;
+        const TileLook* tile = tileOfColumn(column, y, columnInTile);
+        const long gridPixels = grid && column % (2L * options.gridStep) == 0 ? thickness : 0;
+        const bool plain = tile == nullptr || !(tile->river || tile->resource || tile->start || tile->differs ||
+                                                tile->city);
+        const Rgb plainColour = tile == nullptr ? BACKGROUND_COLOUR : tile->colour;
+        for (; px < runEnd; ++px) {
+            const long withinColumn = px - columnLeft;
+            if (gridRow || withinColumn < gridPixels)
+                rgb = putPixel(rgb, GRID_COLOUR);
+            else if (plain)
+                rgb = putPixel(rgb, plainColour);
+            else
+                rgb = putPixel(rgb, tilePixel(*tile, columnInTile + withinColumn, withinRow));
+        }
+    }
+    return rgb;
+}
+
+void FertilityPicture::renderWindow(long left, long top, long windowWidth, long windowHeight,
+                                    unsigned char* rgb) const
+{
+    if (left < 0 || top < 0 || windowWidth < 0 || windowHeight < 0 || left > pixelWidth() - windowWidth ||
+        top > pixelHeight() - windowHeight)
+        throw std::runtime_error("The window " + std::to_string(windowWidth) + " x " + std::to_string(windowHeight) +
+                                 " at " + std::to_string(left) + "," + std::to_string(top) +
+                                 " is not inside the picture.");
+    const long right = left + windowWidth;
+    for (long py = top; py < top + windowHeight; ++py) {
+        long px = left;
+        if (py < mapPixelHeight() && px < mapPixelWidth()) {
+            const long mapEnd = std::min(right, mapPixelWidth());
+            rgb = renderMapRun(py, px, mapEnd, rgb);
+            px = mapEnd;
+        }
+        for (; px < right; ++px)
+            rgb = putPixel(rgb, outsideMapPixel(px, py));
+    }
+}
+
+void FertilityPicture::renderLegendUnits(unsigned char* rgb) const
+{
+    for (const Rgb& unit : legend)
+        rgb = putPixel(rgb, unit);
 }
 
 void FertilityPicture::draw(RgbRowSink& sink) const

@@ -120,6 +120,23 @@ public:
     // Whatever sink throws leaves.
     void draw(RgbRowSink& sink) const;
 
+    // Fills rgb with windowWidth x windowHeight pixels, 3 bytes each, row by
+    // row: the pixels of the picture from (left, top) on, the same as
+    // renderRow gives there, looking each tile up once per half column so
+    // that a page can draw the part it shows within a frame. Throws
+    // std::runtime_error when the window is not inside the picture (rgb
+    // untouched then).
+    void renderWindow(long left, long top, long windowWidth, long windowHeight, unsigned char* rgb) const;
+
+    // Fills rgb with the legend strip at one pixel a legend unit:
+    // LEGEND_WIDTH x LEGEND_HEIGHT pixels, 3 bytes each, row by row; the
+    // strip below the picture shows each of them as a square of
+    // layout().legendUnit pixels a side. Never fails.
+    void renderLegendUnits(unsigned char* rgb) const;
+
+    // Where the picture's parts lie.
+    const PictureGeometry& layout() const { return geometry; }
+
 private:
     struct TileLook {
         Rgb colour;
@@ -137,6 +154,9 @@ private:
 
     long mapPixelWidth() const { return geometry.mapPixelWidth; }
     Rgb mapPixel(long px, long py) const;
+    const TileLook* tileOfColumn(long column, int y, long& columnInTile) const;
+    unsigned char* renderMapRun(long py, long from, long to, unsigned char* rgb) const;
+    Rgb outsideMapPixel(long px, long py) const;
     Rgb tilePixel(const TileLook& tile, long withinTile, long withinRow) const;
     bool onOutline(long withinTile, long withinRow) const;
     bool onGridLine(long px, long py) const;
