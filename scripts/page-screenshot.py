@@ -2,7 +2,7 @@
 """Takes the README's screenshot of the page as an editor: the Earth made by
 `civ2maps make` from examples/earth-heights.png, opened in civ2maps.html in
 headless Chromium, in terrain style with a grid and marks, after a few
-paints (desert, a river, roads and a lake), the last one outlined and a
+paints (mountains, a river, roads, then desert), the last one outlined and a
 tile held.
 
   scripts/page-screenshot.py [--page build/web/web/civ2maps.html]
@@ -39,10 +39,12 @@ const paint = (controls, where) => {
   edit(where, "paint");
 };
 set("edit-action", "paint");
-paint({ "paint-terrain": "0" }, { area: [70, 40, 84, 50] });
+document.getElementById("keep-bodies").checked = true;
+paint({ "paint-terrain": "5" }, { line: [96, 44, 128, 60] });
+document.getElementById("keep-bodies").checked = false;
 paint({ "paint-river": "on" }, { line: [60, 30, 96, 52] });
 paint({ "improvement-road": "add" }, { line: [40, 20, 110, 36] });
-paint({ "paint-terrain": "10" }, { area: [100, 70, 108, 76] });
+paint({ "paint-terrain": "0" }, { area: [70, 40, 84, 50] });
 """
 
 

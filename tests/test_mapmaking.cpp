@@ -234,7 +234,7 @@ TEST(MapMakingPicture, AnyWindowHasTheWholePicturesPixels)
     };
     const Case cases[] = {{1, true, PictureStyle::TERRAIN, 0}, {3, false, PictureStyle::FERTILITY, 4},
                           {4, true, PictureStyle::TERRAIN, 5}, {7, true, PictureStyle::FERTILITY, 0},
-                          {16, false, PictureStyle::TERRAIN, 3}};
+                          {16, false, PictureStyle::TERRAIN, 3}, {32, true, PictureStyle::FERTILITY, 2}};
     for (const Case& c : cases) {
         MakeSettings settings = settingsFor(30, 20, c.round);
         settings.climate.riverPercent = 20;
@@ -269,6 +269,14 @@ TEST(MapMakingPicture, AnyWindowHasTheWholePicturesPixels)
                 ASSERT_TRUE(std::equal(drawn.begin() + 3 * row * across, drawn.begin() + 3 * (row + 1) * across,
                                        whole.begin() + 3 * ((top + row) * width + left)))
                     << "scale " << c.scale << " window at " << left << "," << top << " row " << row;
+            // The canvas's layout: the same colours, each with alpha 255.
+            std::vector<unsigned char> withAlpha(4 * static_cast<std::size_t>(across * down));
+            picture.renderWindow(left, top, across, down, withAlpha.data(), PixelLayout::RGBA);
+            for (std::size_t pixel = 0; pixel < static_cast<std::size_t>(across * down); ++pixel)
+                ASSERT_TRUE(std::equal(drawn.begin() + 3 * pixel, drawn.begin() + 3 * pixel + 3,
+                                       withAlpha.begin() + 4 * pixel) &&
+                            withAlpha[4 * pixel + 3] == 255)
+                    << "scale " << c.scale << " RGBA pixel " << pixel;
         }
         std::vector<unsigned char> legend(3 * FertilityPicture::LEGEND_WIDTH * FertilityPicture::LEGEND_HEIGHT);
         picture.renderLegendUnits(legend.data());

@@ -27,20 +27,6 @@ std::string baseName(const std::string& fileName)
     return name;
 }
 
-// The RGBA pixels the page puts on a canvas, of the RGB pixels rgb.
-std::vector<unsigned char> rgbaOf(const std::vector<unsigned char>& rgb)
-{
-    std::vector<unsigned char> rgba(rgb.size() / 3 * 4);
-    unsigned char* out = rgba.data();
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        *out++ = rgb[i];
-        *out++ = rgb[i + 1];
-        *out++ = rgb[i + 2];
-        *out++ = 255;
-    }
-    return rgba;
-}
-
 // The fertility values a tile stores: a nibble, as civ2fert set takes them.
 const int MIN_FERTILITY = 0;
 const int MAX_FERTILITY = Civ2Map::MAX_FERTILITY;
@@ -149,9 +135,8 @@ WebPicture WebGame::pictureWindow(long left, long top, long width, long height) 
     WebPicture drawn;
     drawn.width = right - left;
     drawn.height = bottom - top;
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 3);
-    picture.renderWindow(left, top, drawn.width, drawn.height, rgb.data());
-    drawn.rgba = rgbaOf(rgb);
+    drawn.rgba.resize(static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 4);
+    picture.renderWindow(left, top, drawn.width, drawn.height, drawn.rgba.data(), PixelLayout::RGBA);
     return drawn;
 }
 
@@ -161,9 +146,8 @@ WebPicture WebGame::pictureLegend() const
     WebPicture drawn;
     drawn.width = FertilityPicture::LEGEND_WIDTH;
     drawn.height = FertilityPicture::LEGEND_HEIGHT;
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(drawn.width * drawn.height) * 3);
-    picture.renderLegendUnits(rgb.data());
-    drawn.rgba = rgbaOf(rgb);
+    drawn.rgba.resize(static_cast<std::size_t>(drawn.width * drawn.height) * 4);
+    picture.renderLegendUnits(drawn.rgba.data(), PixelLayout::RGBA);
     return drawn;
 }
 

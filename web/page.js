@@ -78,6 +78,8 @@ let viewDrawn = "";     // the window the canvas shows, so that a scroll the scr
 // The window of the picture the canvas shows, in the picture's pixels: the
 // part of it the frame shows, so that any scale of any map draws quickly.
 const shown = { left: 0, top: 0, width: 0, height: 0 };
+/** @type {ImageData | null} */
+let shownPixels = null; // the canvas's pixels, kept to move them with a pan
 /** @type {{ x: number, y: number, left: number, top: number, moved: boolean } | null} */
 let panning = null;     // a drag that moves the view: where it started
 let spaceHeld = false;  // space and the left button pan too
@@ -221,9 +223,11 @@ function drawView(redraw = false) {
   if (!redraw && view === viewDrawn)
     return;
   viewDrawn = view;
+  const before = { ...shown };
   Object.assign(shown, { left, top, width: Math.max(0, right - left), height: Math.max(0, bottom - top) });
+  const resized = page.picture.width !== shown.width || page.picture.height !== shown.height;
   for (const canvas of [page.picture, page.overlay]) {
-    if (canvas.width !== shown.width || canvas.height !== shown.height) {
+    if (resized) {
       canvas.width = shown.width;
       canvas.height = shown.height;
     }
@@ -232,30 +236,77 @@ function drawView(redraw = false) {
   }
   page.picture.dataset.left = String(left);
   page.picture.dataset.top = String(top);
-  drawWindow(left, top, right, bottom);
+  const dx = before.left - left, dy = before.top - top;
+  if (resized || !shownPixels)
+    shownPixels = shown.width > 0 && shown.height > 0 ? new ImageData(shown.width, shown.height) : null;
+  if (redraw || resized || Math.abs(dx) >= shown.width || Math.abs(dy) >= shown.height) {
+    drawWindow(left, top, right, bottom);
+  } else {
+    // A pan: the pixels still in view move with it, and only the strips
+    // that came into view are drawn.
+    shiftShown(dx, dy);
+    if (dx > 0)
+      drawWindow(left, top, left + dx, bottom, false);
+    else if (dx < 0)
+      drawWindow(right + dx, top, right, bottom, false);
+    if (dy > 0)
+      drawWindow(left, top, right, top + dy, false);
+    else if (dy < 0)
+      drawWindow(left, bottom + dy, right, bottom, false);
+    if (shownPixels)
+      page.picture.getContext("2d").putImageData(shownPixels, 0, 0);
+  }
   drawOverlay();
 }
 
 /**
+ * Moves the kept pixels of the canvas dx to the right and dy down (each
+ * less than the canvas is wide or high), a row at a time, in an order that
+ * reads each row before it is written over.
+ * @param {number} dx
+ * @param {number} dy
+ */
+function shiftShown(dx, dy) {
+  if (!shownPixels)
+    return;
+  const data = shownPixels.data, width = shown.width;
+  const rows = shown.height - Math.abs(dy), columns = width - Math.abs(dx);
+  const fromX = Math.max(0, -dx), toX = Math.max(0, dx);
+  for (let i = 0; i < rows; ++i) {
+    const row = dy > 0 ? rows - 1 - i : i;
+    const from = ((row + Math.max(0, -dy)) * width + fromX) * 4;
+    const to = ((row + Math.max(0, dy)) * width + toX) * 4;
+    data.copyWithin(to, from, from + columns * 4);
+  }
+}
+
+/**
  * Draws the pixels from (left, top) to (right, bottom) of the picture that
- * the canvas shows, from the picture the library made last.
+ * the canvas shows, from the picture the library made last, into the kept
+ * pixels and, unless put is false, onto the canvas.
  * @param {number} left
  * @param {number} top
  * @param {number} right
  * @param {number} bottom
+ * @param {boolean} [put]
  */
-function drawWindow(left, top, right, bottom) {
+function drawWindow(left, top, right, bottom, put = true) {
   left = Math.max(left, shown.left);
   top = Math.max(top, shown.top);
   right = Math.min(right, shown.left + shown.width);
   bottom = Math.min(bottom, shown.top + shown.height);
-  if (right <= left || bottom <= top)
+  if (right <= left || bottom <= top || !shownPixels)
     return;
   const part = game.pictureWindow(left, top, right - left, bottom - top);
   if (!succeeded(part) || part.width === 0 || part.height === 0)
     return;
-  page.picture.getContext("2d").putImageData(new ImageData(part.pixels, part.width, part.height),
-                                             left - shown.left, top - shown.top);
+  const x = left - shown.left, y = top - shown.top;
+  const rowBytes = part.width * 4;
+  for (let row = 0; row < part.height; ++row)
+    shownPixels.data.set(part.pixels.subarray(row * rowBytes, (row + 1) * rowBytes),
+                         ((y + row) * shown.width + x) * 4);
+  if (put)
+    page.picture.getContext("2d").putImageData(shownPixels, 0, 0, x, y, part.width, part.height);
 }
 
 /**
@@ -466,7 +517,6 @@ function showHistory(state) {
  * @param {FlatTiles} [edited]
  */
 function showEdited(edited) {
-  const tile = shownTile;
   if (edited === undefined) {
     drawPicture();
   } else if (makePicture()) {
@@ -474,16 +524,34 @@ function showEdited(edited) {
     drawWindow(left, top, right, bottom);
     drawOverlay();
   }
-  showText(page.summary, game.summary(chosenMap()));
-  showText(page.analysis, game.analysis(chosenMap()));
-  if (tile !== "") {
-    shownTile = "";
-    const [x, y] = tile.split(":")[1].split(",").map(Number);
-    showTile(x, y);
-  }
+  showTextsSoon();
   showHistory(game.history());
   markUnsaved(true);
   document.body.dataset.edits = String(Number(document.body.dataset.edits || 0) + 1);
+}
+
+let textsDue = false;  // the texts wait for the edited picture to be shown
+
+// Fills in the summary, the analysis and the tile panel anew once the
+// browser has shown the edited picture (after its next frame): on a large
+// map they take longer than the drawing, and an edit is seen at once.
+function showTextsSoon() {
+  if (textsDue)
+    return;
+  textsDue = true;
+  requestAnimationFrame(() => setTimeout(() => {
+    textsDue = false;
+    if (!haveMap())
+      return;
+    showText(page.summary, game.summary(chosenMap()));
+    showText(page.analysis, game.analysis(chosenMap()));
+    const tile = shownTile;
+    if (tile !== "") {
+      shownTile = "";
+      const [x, y] = tile.split(":")[1].split(",").map(Number);
+      showTile(x, y);
+    }
+  }, 0));
 }
 
 /**
