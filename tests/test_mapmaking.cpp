@@ -297,6 +297,50 @@ TEST(MapMakingPicture, AnyWindowHasTheWholePicturesPixels)
 
 #endif
 
+// A picture made at another scale from a picture (a zoom) is the picture
+// made from the map at that scale, labels, outlines and legend included;
+// where marks would appear or go, it is refused.
+TEST(MapMakingPicture, RescaledPictureIsThePictureMadeAtThatScale)
+{
+    MakeSettings settings = settingsFor(30, 20);
+    settings.climate.riverPercent = 20;
+    Civ2SavedGame game;
+    makeFromSeed(FractalSettings{9, 1}, settings, game);
+    const Civ2Map& map = *game.getMap(0);
+    const auto outlined = [](int x, int y) { return (2 * x + y) % 5 == 0; };
+    const auto pixels = [](const FertilityPicture& picture) {
+        std::vector<unsigned char> all(3 * static_cast<std::size_t>(picture.pixelWidth() * picture.pixelHeight()));
+        for (long py = 0; py < picture.pixelHeight(); ++py)
+            picture.renderRow(py, all.data() + 3 * py * picture.pixelWidth());
+        return all;
+    };
+    struct Case {
+        int from;
+        int to;
+        bool marks;
+        int gridStep;
+    };
+    for (const Case& c : {Case{4, 16, true, 3}, Case{16, 5, true, 0}, Case{7, 1, false, 2}, Case{3, 2, true, 4}}) {
+        PictureOptions options;
+        options.style = PictureStyle::TERRAIN;
+        options.marks = c.marks;
+        options.gridStep = c.gridStep;
+        options.scale = c.from;
+        const FertilityPicture first(map, options, outlined);
+        options.scale = c.to;
+        const FertilityPicture made(map, options, outlined);
+        const FertilityPicture rescaled(first, c.to);
+        EXPECT_EQ(rescaled.pixelWidth(), made.pixelWidth()) << c.from << " to " << c.to;
+        EXPECT_EQ(rescaled.pixelHeight(), made.pixelHeight()) << c.from << " to " << c.to;
+        EXPECT_TRUE(pixels(rescaled) == pixels(made)) << c.from << " to " << c.to;
+    }
+    PictureOptions options;
+    options.marks = true;
+    options.scale = FertilityPicture::MARK_MIN_SCALE - 1;
+    const FertilityPicture unmarked(map, options);
+    EXPECT_THROW(FertilityPicture(unmarked, FertilityPicture::MARK_MIN_SCALE), std::runtime_error);
+}
+
 TEST(MapMakingPicture, ColourTableNearestEntryAndFarColours)
 {
     const ColourTable table = parseColourTable("; sea and land\n#0000ff ocean\n\n#00ff00 grassland\n#ffffff river\n",

@@ -262,16 +262,16 @@ public:
                        bool marks)
     {
         return guarded([&] {
-            const PictureGeometry geometry =
-                game.preparePicture(mapIndex, scale, styleNamed(style), outlineStale, gridStep, marks);
-            val answer = val::object();
-            answer.set("width", static_cast<double>(geometry.mapPixelWidth + geometry.labelColumnWidth));
-            answer.set("height", static_cast<double>(geometry.mapPixelHeight + geometry.labelStripHeight));
-            answer.set("mapWidth", static_cast<double>(geometry.mapPixelWidth));
-            answer.set("mapHeight", static_cast<double>(geometry.mapPixelHeight));
-            answer.set("legendUnit", geometry.legendUnit);
-            return answer;
+            return layoutAnswer(
+                game.preparePicture(mapIndex, scale, styleNamed(style), outlineStale, gridStep, marks));
         });
+    }
+
+    // The picture made last at another scale (WebGame::rescalePicture),
+    // answered as preparePicture answers.
+    val rescalePicture(int scale)
+    {
+        return guarded([&] { return layoutAnswer(game.rescalePicture(scale)); });
     }
 
     // { width, height, pixels: Uint8ClampedArray of RGBA }, ready for
@@ -384,6 +384,17 @@ public:
     }
 
 private:
+    static val layoutAnswer(const PictureGeometry& geometry)
+    {
+        val answer = val::object();
+        answer.set("width", static_cast<double>(geometry.mapPixelWidth + geometry.labelColumnWidth));
+        answer.set("height", static_cast<double>(geometry.mapPixelHeight + geometry.labelStripHeight));
+        answer.set("mapWidth", static_cast<double>(geometry.mapPixelWidth));
+        answer.set("mapHeight", static_cast<double>(geometry.mapPixelHeight));
+        answer.set("legendUnit", geometry.legendUnit);
+        return answer;
+    }
+
     static val pictureAnswer(const WebPicture& picture)
     {
         val answer = val::object();
@@ -431,6 +442,7 @@ EMSCRIPTEN_BINDINGS(civ2maps_page)
         .function("open", &PageGame::open)
         .function("summary", &PageGame::summary)
         .function("preparePicture", &PageGame::preparePicture)
+        .function("rescalePicture", &PageGame::rescalePicture)
         .function("pictureWindow", &PageGame::pictureWindow)
         .function("pictureLegend", &PageGame::pictureLegend)
         .function("tileAt", &PageGame::tileAt)

@@ -115,6 +115,18 @@ PictureGeometry WebGame::preparePicture(int mapIndex, int scale, PictureStyle st
             options.startPositions.push_back({starts.x[i], starts.y[i]});
     }
     prepared = std::make_unique<FertilityPicture>(map, options, outlined);
+    preparedLook = {mapIndex, style, outlineStale, gridStep, marks};
+    return prepared->layout();
+}
+
+PictureGeometry WebGame::rescalePicture(int scale)
+{
+    const FertilityPicture& picture = preparedPicture();
+    checkScale(scale);
+    if (picture.marksShownAt(picture.pixelScale()) != picture.marksShownAt(scale))
+        return preparePicture(preparedLook.mapIndex, scale, preparedLook.style, preparedLook.outlineStale,
+                              preparedLook.gridStep, preparedLook.marks);
+    prepared = std::make_unique<FertilityPicture>(picture, scale);
     return prepared->layout();
 }
 

@@ -94,6 +94,14 @@ public:
     PictureGeometry preparePicture(int mapIndex, int scale, PictureStyle style, bool outlineStale,
                                    int gridStep = 0, bool marks = false);
 
+    // Makes the picture preparePicture made last again at scale: from the
+    // picture itself, which is quick, where marks show at both scales or at
+    // neither, else from the map as preparePicture does (the picture then
+    // shows the map as it is now). Throws std::runtime_error: no picture
+    // made, a scale outside civ2maps's range, or as preparePicture does;
+    // the picture made before stays then.
+    PictureGeometry rescalePicture(int scale);
+
     // The window of width x height pixels at (left, top) of the picture
     // preparePicture made, cut to the picture (so it may be smaller, or
     // empty). Throws std::runtime_error when no picture is made.
@@ -105,8 +113,8 @@ public:
     WebPicture pictureLegend() const;
 
     // The tile drawn at pixel (px, py) of the picture of map mapIndex at
-    // scale, or onMap false where no tile is drawn. Throws as draw does for
-    // the game, the map and the scale.
+    // scale, or onMap false where no tile is drawn. Throws as preparePicture
+    // does for the game, the map and the scale.
     WebTilePosition tileAt(int mapIndex, int scale, long px, long py) const;
 
     // The tiles of map mapIndex drawn under the straight stroke from pixel
@@ -171,6 +179,14 @@ private:
 
     std::unique_ptr<Civ2SavedGame> game;
     std::unique_ptr<FertilityPicture> prepared;
+    // What the prepared picture was made of, to make it anew at a scale.
+    struct PreparedLook {
+        int mapIndex = 0;
+        PictureStyle style = PictureStyle::FERTILITY;
+        bool outlineStale = false;
+        int gridStep = 0;
+        bool marks = false;
+    } preparedLook;
     std::string fileName;
     EditHistory history{MAX_UNDO_EDITS};
 };

@@ -120,6 +120,8 @@ interface PageGame {
   /** gridStep 0 draws no grid; marks marks special resources and a map-only file's start positions. */
   preparePicture(map: number, scale: number, style: string, outlineStale: boolean, gridStep: number,
                  marks: boolean): Answer<PictureLayout>;
+  /** The picture made last at another scale, without reading the map again where it can. */
+  rescalePicture(scale: number): Answer<PictureLayout>;
   /** The window at (left, top) of the picture made last, cut to the picture. */
   pictureWindow(left: number, top: number, width: number, height: number): Answer<Picture>;
   /** The legend strip of the picture made last, one pixel a legend unit. */

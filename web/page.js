@@ -167,14 +167,16 @@ function listMaps(list) {
 // Makes the picture of the chosen map with the chosen look (the library
 // keeps it to draw windows from), sizes the scrolled stage to it and draws
 // its legend; false (with the library's message) when it refuses.
-function makePicture() {
+/** @param {boolean} [rescale] only the scale changed since the picture was made last */
+function makePicture(rescale = false) {
   const scale = chosenScale();
   page.scale.value = String(scale);
   const step = Math.round(Number(page.gridStep.value));
   const gridStep = Number.isFinite(step) ? Math.min(limits.maxGridStep, Math.max(0, step)) : 0;
   page.gridStep.value = String(gridStep);
-  const made = game.preparePicture(chosenMap(), scale, page.style.value, page.outlineStale.checked, gridStep,
-                                   page.marks.checked);
+  const made = rescale && layout ? game.rescalePicture(scale)
+    : game.preparePicture(chosenMap(), scale, page.style.value, page.outlineStale.checked, gridStep,
+                          page.marks.checked);
   if (!succeeded(made))
     return false;
   layout = made;
@@ -328,11 +330,13 @@ function editedPixels(flat) {
     maxY = Math.max(maxY, flat[i + 1]);
   }
   const reach = page.outlineStale.checked ? limits.ratedReach : 0;
+  // The last tile of an odd row draws its right half in column 0.
+  const wraps = !map.flat && (minX - reach < 0 || maxX + reach >= map.width - 1);
   minX -= reach;
   maxX += reach + 2;  // a tile is two columns wide
   minY -= reach;
   maxY += reach + 1;
-  if (!map.flat && (minX <= 0 || maxX >= map.width)) {
+  if (wraps) {
     minX = 0;
     maxX = map.width + 1;
   }
@@ -869,7 +873,7 @@ function zoomTo(scale, clientX, clientY) {
   const mapX = (page.frame.scrollLeft + atX - padLeft) / drawnScale;
   const mapY = (page.frame.scrollTop + atY - padTop) / drawnScale;
   page.scale.value = String(scale);
-  if (!makePicture())
+  if (!makePicture(true))
     return;
   placeStage(mapX * drawnScale, atX, layout.width, page.frame.clientWidth, "Left", "Right");
   placeStage(mapY * drawnScale, atY, layout.height, page.frame.clientHeight, "Top", "Bottom");

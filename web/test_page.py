@@ -505,6 +505,9 @@ class EditTest(EditTools):
         self.choose(style="terrain", scale=self.SCALE, stale=True)
         self.set_inputs(action="paint", paint_terrain="0", keep_fertility=True)
         self.drag("tool-rectangle", [(10, 8), (14, 10)])
+        # Across the seam, where the last tile of an odd row draws its right half in column 0.
+        self.set_inputs(action="paint", paint_terrain="4", keep_fertility=True)  # hills
+        self.drag("tool-rectangle", [(36, 14), (2, 18)], shift=True)
         edited = os.path.join(self.work, "edited-" + self.NAME)
         with open(edited, "wb") as file:
             file.write(self.download())

@@ -192,7 +192,7 @@ FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& opt
       labelUnit(geometry.labelUnit), tiles(map)
 {
 
-    const bool marked = options.marks && scale >= MARK_MIN_SCALE;
+    const bool marked = marksShownAt(scale);
     bool anyOutlined = false;
     Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
         const int fertility = map.getFertility(x, y);
@@ -219,6 +219,28 @@ FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& opt
         drawTerrainLegend(anyOutlined, marked);
     else
         drawFertilityLegend(anyOutlined, marked);
+}
+
+bool FertilityPicture::marksShownAt(int atScale) const
+{
+    return options.marks && atScale >= MARK_MIN_SCALE;
+}
+
+FertilityPicture::FertilityPicture(const FertilityPicture& picture, int newScale)
+    : FertilityPicture(picture)
+{
+    newScale = std::max(1, newScale);
+    if (picture.marksShownAt(picture.scale) != picture.marksShownAt(newScale))
+        throw std::runtime_error("Marks show at scale " + std::to_string(MARK_MIN_SCALE) +
+                                 " and up: make the picture at scale " + std::to_string(newScale) + " anew.");
+    scale = newScale;
+    options.scale = newScale;
+    geometry = PictureGeometry::of(width, height, scale, options.gridStep > 0);
+    legendUnit = geometry.legendUnit;
+    labelUnit = geometry.labelUnit;
+    labels.clear();
+    if (options.gridStep > 0)
+        placeLabels();
 }
 
 const char* FertilityPicture::outlineName() const

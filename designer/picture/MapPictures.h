@@ -109,6 +109,19 @@ public:
     FertilityPicture(const Civ2Map& map, const PictureOptions& options,
                      const std::function<bool(int, int)>& outlined = nullptr);
 
+    // The same picture at newScale (1 or more), without reading the map
+    // again: what a zoom draws. The tiles' looks and the legend do not
+    // depend on the scale, except where marks show (MARK_MIN_SCALE and up);
+    // throws std::runtime_error when they show at one of the two scales and
+    // not at the other (the picture is made anew from the map then).
+    FertilityPicture(const FertilityPicture& picture, int newScale);
+    FertilityPicture(const FertilityPicture&) = default;
+
+    // Whether marks show at atScale in this picture (it asked for them).
+    bool marksShownAt(int atScale) const;
+    // The pixels a tile is high.
+    int pixelScale() const { return scale; }
+
     // The map's width x scale pixels (plus the grid's label column), or the
     // legend's width if that is more.
     long pixelWidth() const;
