@@ -2,12 +2,13 @@
 """Times the browser page civ2maps.html in headless Chromium on the largest
 file it reads (a ToT 1.1 game with four maps of 65535 tiles, written by the
 benchmarks' make_bench_files): opening and drawing it, a hover's answer in
-the tile panel, and the page's size. A benchmark, not a test: it prints the
-figures and the targets (open and draw under 1 s, a hover within one frame
-of 16 ms, the page under 2 MB), and exits 1 if one is missed. Hovers are
-judged by their 95th percentile: the worst of a few hundred mostly measures
-the machine's other work (a thread switched out mid-hover); it is printed
-too.
+the tile panel, a zoom's and a pan's redraw of the view, an edit of 10,000
+tiles drawn, and the page's size. A benchmark, not a test: it prints the
+figures and the targets (open and draw under 0.5 s; a hover, a zoom and a
+pan within one frame of 16 ms; the edit under 50 ms; the page under 2 MB),
+and exits 1 if one is missed. Hovers, zooms and pans are judged by their
+95th percentile: the worst of many mostly measures the machine's other work
+(a thread switched out mid-step); it is printed too.
 
   bench/page.py [--page build/web/web/civ2maps.html] [--bench-build build/bench] [--runs 3]
 
@@ -30,8 +31,11 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OPEN_TARGET_MS = 1000
+OPEN_TARGET_MS = 500
 HOVER_TARGET_MS = 16
+VIEW_TARGET_MS = 16   # a zoom or a pan: one frame
+EDIT_TARGET_MS = 50
+EDITED_TILES = 10000
 SIZE_TARGET_BYTES = 2 * 1024 * 1024
 
 # Times, in the page itself, from the file input's change to the map shown
@@ -65,6 +69,58 @@ for (let i = 0; i < count; ++i) {
 }
 return times;
 """
+
+
+# Zooms in step by step from scale 4 to 32 and out again (the + and - keys,
+# about the view's centre), then pans the view at scale 16 by scrolling its
+# frame: each step's time until the view is drawn again (the handlers draw
+# synchronously; the scroll event is sent at once rather than waited for).
+VIEW_STEPS = """
+const frame = document.getElementById("picture-frame");
+const key = (name) => document.dispatchEvent(new KeyboardEvent("keydown", { key: name, bubbles: true }));
+const timed = (step) => { const start = performance.now(); step(); return performance.now() - start; };
+const zooms = [];
+for (let round = 0; round < 2; ++round) {
+  for (let scale = 4; scale < 32; ++scale) zooms.push(timed(() => key("+")));
+  for (let scale = 32; scale > 4; --scale) zooms.push(timed(() => key("-")));
+}
+for (let scale = 4; scale < 16; ++scale) key("+");
+const pans = [];
+for (let i = 0; i < 200; ++i) {
+  pans.push(timed(() => {
+    frame.scrollLeft += (i % 40 < 20 ? 37 : -37);
+    frame.scrollTop += (i % 60 < 30 ? 23 : -23);
+    frame.dispatchEvent(new Event("scroll"));
+  }));
+}
+return [zooms, pans];
+"""
+
+# Edits a rectangle of arguments[0] tiles (100 rows of tiles, every other
+# column) at scale arguments[1], with the fertility value alternating so
+# that each edit changes the tiles: each edit's time from the request to
+# the view and the texts drawn again.
+EDITS = """
+const tiles = arguments[0], scale = arguments[1];
+document.getElementById("scale").value = String(scale);
+document.getElementById("scale").dispatchEvent(new Event("change"));
+const rows = 100, across = 2 * (tiles / rows) - 1;
+const times = [];
+for (let i = 0; i < 6; ++i) {
+  document.getElementById("fertility-value").value = String(i % 2 === 0 ? 3 : 12);
+  const start = performance.now();
+  edit({ area: [0, 0, across, rows - 1] }, "set");
+  times.push(performance.now() - start);
+  if (!document.getElementById("edit-status").textContent.endsWith(" of " + tiles + " tiles changed"))
+    throw new Error("the edit changed " + document.getElementById("edit-status").textContent);
+}
+return times;
+"""
+
+
+def percentile_95(times):
+    ordered = sorted(times)
+    return ordered[int(len(ordered) * 0.95)] if ordered else float("inf")
 
 
 def make_large_game(bench_build, directory):
@@ -117,6 +173,8 @@ def main():
         try:
             opens = [time_open(driver, args.page, game) for _ in range(args.runs)]
             hovers = driver.execute_script(HOVERS, 400, 4)
+            zooms, pans = driver.execute_script(VIEW_STEPS)
+            edits = {scale: driver.execute_script(EDITS, EDITED_TILES, scale) for scale in (4, 16)}
         finally:
             driver.quit()
         size = os.path.getsize(game)
@@ -127,14 +185,23 @@ def main():
     open_ms = min(opens)
     hovers.sort()
     hover_median = statistics.median(hovers) if hovers else float("inf")
-    hover_95 = hovers[int(len(hovers) * 0.95)] if hovers else float("inf")
+    hover_95 = percentile_95(hovers)
     hover_worst = hovers[-1] if hovers else float("inf")
     print("File: ToT 1.1 game, 4 maps of 65535 tiles, %d KB; map 0 drawn at scale 4." % (size // 1024))
     print("open and draw: %.0f ms (fastest of %d; target under %d ms)" % (open_ms, len(opens), OPEN_TARGET_MS))
     print("hover: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms over %d tiles (target: 95th under %d ms)"
           % (hover_median, hover_95, hover_worst, len(hovers), HOVER_TARGET_MS))
+    for name, times in (("zoom (scales 4 to 32 and back)", zooms), ("pan at scale 16", pans)):
+        print("%s: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms over %d redraws (target: 95th under %d ms)"
+              % (name, statistics.median(times), percentile_95(times), max(times), len(times), VIEW_TARGET_MS))
+    edit_ms = {scale: min(times) for scale, times in edits.items()}
+    for scale, times in edits.items():
+        print("edit of %d tiles drawn at scale %d: fastest %.1f ms, median %.1f ms of %d (target under %d ms)"
+              % (EDITED_TILES, scale, edit_ms[scale], statistics.median(times), len(times), EDIT_TARGET_MS))
     print("page: %d KB (target under %d KB)" % (page_bytes // 1024, SIZE_TARGET_BYTES // 1024))
     missed = open_ms >= OPEN_TARGET_MS or hover_95 >= HOVER_TARGET_MS or page_bytes >= SIZE_TARGET_BYTES
+    missed = missed or percentile_95(zooms) >= VIEW_TARGET_MS or percentile_95(pans) >= VIEW_TARGET_MS
+    missed = missed or max(edit_ms.values()) >= EDIT_TARGET_MS
     return 1 if missed else 0
 
 

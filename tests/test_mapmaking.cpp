@@ -4,6 +4,7 @@
 // hostile sizes refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -247,7 +248,127 @@ TEST(MapMakingPicture, TerrainPictureTurnsBackIntoItsTerrain)
         }
 }
 
+// Windows of a picture, as a page draws the part it shows, have the whole
+// picture's pixels there: at scales with and without marks and grid
+// lines, on a round map (the seam's half tiles) and a flat one, with
+// cities, rivers, outlines and start positions, and windows that reach
+// into the labels and the legend.
+TEST(MapMakingPicture, AnyWindowHasTheWholePicturesPixels)
+{
+    struct Case {
+        int scale;
+        bool round;
+        PictureStyle style;
+        int gridStep;
+    };
+    const Case cases[] = {{1, true, PictureStyle::TERRAIN, 0}, {3, false, PictureStyle::FERTILITY, 4},
+                          {4, true, PictureStyle::TERRAIN, 5}, {7, true, PictureStyle::FERTILITY, 0},
+                          {16, false, PictureStyle::TERRAIN, 3}, {32, true, PictureStyle::FERTILITY, 2}};
+    for (const Case& c : cases) {
+        MakeSettings settings = settingsFor(30, 20, c.round);
+        settings.climate.riverPercent = 20;
+        Civ2SavedGame game;
+        makeFromSeed(FractalSettings{5, 1}, settings, game);
+        Civ2Map& map = *game.getMap(0);
+        for (const TilePosition city : {TilePosition{0, 2}, TilePosition{29, 5}, TilePosition{10, 10}}) {
+            Improvements improvements = map.getImprovements(city.x, city.y);
+            improvements.setCity(true);
+            map.setImprovements(city.x, city.y, improvements);
+        }
+        PictureOptions options;
+        options.scale = c.scale;
+        options.style = c.style;
+        options.gridStep = c.gridStep;
+        options.marks = true;
+        options.startPositions = {{29, 1}, {4, 6}};
+        const FertilityPicture picture(map, options, [](int x, int y) { return (x + 3 * y) % 7 == 0; });
+        const long width = picture.pixelWidth();
+        std::vector<unsigned char> whole(3 * static_cast<std::size_t>(width * picture.pixelHeight()));
+        for (long py = 0; py < picture.pixelHeight(); ++py)
+            picture.renderRow(py, whole.data() + 3 * py * width);
+        const long windows[][4] = {{0, 0, width, picture.pixelHeight()},
+                                   {1, 2, 3 * c.scale + 1, 2 * c.scale},
+                                   {c.scale * 25, picture.mapPixelHeight() - 3, width - c.scale * 25, 9},
+                                   {5, 0, 0, 4}};
+        for (const auto& window : windows) {
+            const long left = window[0], top = window[1], across = window[2], down = window[3];
+            std::vector<unsigned char> drawn(3 * static_cast<std::size_t>(across * down));
+            picture.renderWindow(left, top, across, down, drawn.data());
+            for (long row = 0; row < down; ++row)
+                ASSERT_TRUE(std::equal(drawn.begin() + 3 * row * across, drawn.begin() + 3 * (row + 1) * across,
+                                       whole.begin() + 3 * ((top + row) * width + left)))
+                    << "scale " << c.scale << " window at " << left << "," << top << " row " << row;
+            // The canvas's layout: the same colours, each with alpha 255.
+            std::vector<unsigned char> withAlpha(4 * static_cast<std::size_t>(across * down));
+            picture.renderWindow(left, top, across, down, withAlpha.data(), PixelLayout::RGBA);
+            for (std::size_t pixel = 0; pixel < static_cast<std::size_t>(across * down); ++pixel)
+                ASSERT_TRUE(std::equal(drawn.begin() + 3 * pixel, drawn.begin() + 3 * pixel + 3,
+                                       withAlpha.begin() + 4 * pixel) &&
+                            withAlpha[4 * pixel + 3] == 255)
+                    << "scale " << c.scale << " RGBA pixel " << pixel;
+        }
+        std::vector<unsigned char> legend(3 * FertilityPicture::LEGEND_WIDTH * FertilityPicture::LEGEND_HEIGHT);
+        picture.renderLegendUnits(legend.data());
+        const long unit = picture.layout().legendUnit;
+        const long legendTop = picture.mapPixelHeight() + picture.layout().labelStripHeight;
+        for (long uy = 0; uy < FertilityPicture::LEGEND_HEIGHT; ++uy)
+            for (long ux = 0; ux < FertilityPicture::LEGEND_WIDTH; ++ux)
+                ASSERT_TRUE(std::equal(legend.begin() + 3 * (uy * FertilityPicture::LEGEND_WIDTH + ux),
+                                       legend.begin() + 3 * (uy * FertilityPicture::LEGEND_WIDTH + ux + 1),
+                                       whole.begin() + 3 * ((legendTop + uy * unit) * width + ux * unit)))
+                    << "legend unit " << ux << "," << uy;
+        std::vector<unsigned char> untouched(3, 7);
+        EXPECT_THROW(picture.renderWindow(width - 1, 0, 2, 1, untouched.data()), std::runtime_error);
+        EXPECT_THROW(picture.renderWindow(-1, 0, 1, 1, untouched.data()), std::runtime_error);
+        EXPECT_EQ(untouched, std::vector<unsigned char>(3, 7));
+    }
+}
+
 #endif
+
+// A picture made at another scale from a picture (a zoom) is the picture
+// made from the map at that scale, labels, outlines and legend included;
+// where marks would appear or go, it is refused.
+TEST(MapMakingPicture, RescaledPictureIsThePictureMadeAtThatScale)
+{
+    MakeSettings settings = settingsFor(30, 20);
+    settings.climate.riverPercent = 20;
+    Civ2SavedGame game;
+    makeFromSeed(FractalSettings{9, 1}, settings, game);
+    const Civ2Map& map = *game.getMap(0);
+    const auto outlined = [](int x, int y) { return (2 * x + y) % 5 == 0; };
+    const auto pixels = [](const FertilityPicture& picture) {
+        std::vector<unsigned char> all(3 * static_cast<std::size_t>(picture.pixelWidth() * picture.pixelHeight()));
+        for (long py = 0; py < picture.pixelHeight(); ++py)
+            picture.renderRow(py, all.data() + 3 * py * picture.pixelWidth());
+        return all;
+    };
+    struct Case {
+        int from;
+        int to;
+        bool marks;
+        int gridStep;
+    };
+    for (const Case& c : {Case{4, 16, true, 3}, Case{16, 5, true, 0}, Case{7, 1, false, 2}, Case{3, 2, true, 4}}) {
+        PictureOptions options;
+        options.style = PictureStyle::TERRAIN;
+        options.marks = c.marks;
+        options.gridStep = c.gridStep;
+        options.scale = c.from;
+        const FertilityPicture first(map, options, outlined);
+        options.scale = c.to;
+        const FertilityPicture made(map, options, outlined);
+        const FertilityPicture rescaled(first, c.to);
+        EXPECT_EQ(rescaled.pixelWidth(), made.pixelWidth()) << c.from << " to " << c.to;
+        EXPECT_EQ(rescaled.pixelHeight(), made.pixelHeight()) << c.from << " to " << c.to;
+        EXPECT_TRUE(pixels(rescaled) == pixels(made)) << c.from << " to " << c.to;
+    }
+    PictureOptions options;
+    options.marks = true;
+    options.scale = FertilityPicture::MARK_MIN_SCALE - 1;
+    const FertilityPicture unmarked(map, options);
+    EXPECT_THROW(FertilityPicture(unmarked, FertilityPicture::MARK_MIN_SCALE), std::runtime_error);
+}
 
 TEST(MapMakingPicture, ColourTableNearestEntryAndFarColours)
 {

@@ -64,15 +64,18 @@ inline int wholeNumber(const val& object, const char* name, const std::string& o
     return field.as<int>();
 }
 
-// Tiles flat as [x0, y0, x1, y1, ...].
+// Tiles flat as [x0, y0, x1, y1, ...]: made in one copy, since a call into
+// JavaScript for each number costs more than the edit itself on a large map.
 inline val tileList(const std::vector<TileSpot>& tiles)
 {
-    val list = val::array();
+    std::vector<int> flat;
+    flat.reserve(tiles.size() * 2);
     for (const TileSpot& tile : tiles) {
-        list.call<void>("push", tile.x);
-        list.call<void>("push", tile.y);
+        flat.push_back(tile.x);
+        flat.push_back(tile.y);
     }
-    return list;
+    const val view(emscripten::typed_memory_view(flat.size(), flat.data()));
+    return val::global("Array").call<val>("from", view);
 }
 
 // { chosen, changed, tiles } of one edit.

@@ -15,6 +15,7 @@
 #include "TileNames.h"
 #include "WebAnswers.h"
 #include "WebGame.h"
+#include "civ2gamefert.h"
 #include "civ2rules.h"
 #include "civ2version.h"
 
@@ -153,6 +154,8 @@ val limits()
         if ((bit & PAINTED_IMPROVEMENTS) != 0)
             improvements.push_back(improvementNames(static_cast<unsigned char>(bit)));
     answer.set("improvements", namesOf(improvements));
+    // A terrain change re-rates tiles this many columns and rows away.
+    answer.set("ratedReach", 2 * Civ2GameFertility::RATED_DISTANCE);
     return answer;
 }
 
@@ -189,13 +192,40 @@ public:
         return guarded([&] { return textAnswer(game.summary(mapIndex)); });
     }
 
-    // { width, height, pixels: Uint8ClampedArray of RGBA }, ready for ImageData.
-    // gridStep and marks as civ2maps show --grid and --marks.
-    val draw(int mapIndex, int scale, const std::string& style, bool outlineStale, int gridStep, bool marks) const
+    // Makes the picture the page draws from (WebGame::preparePicture), and
+    // answers where its parts lie: { width, height } of the map with the
+    // grid's labels (the part that scrolls), { mapWidth, mapHeight },
+    // legendUnit. gridStep and marks as civ2maps show --grid and --marks.
+    val preparePicture(int mapIndex, int scale, const std::string& style, bool outlineStale, int gridStep,
+                       bool marks)
     {
         return guarded([&] {
-            return pictureAnswer(game.draw(mapIndex, scale, styleNamed(style), outlineStale, gridStep, marks));
+            return layoutAnswer(
+                game.preparePicture(mapIndex, scale, styleNamed(style), outlineStale, gridStep, marks));
         });
+    }
+
+    // The picture made last at another scale (WebGame::rescalePicture),
+    // answered as preparePicture answers.
+    val rescalePicture(int scale)
+    {
+        return guarded([&] { return layoutAnswer(game.rescalePicture(scale)); });
+    }
+
+    // { width, height, pixels: Uint8ClampedArray of RGBA }, ready for
+    // ImageData: the window of the picture made at (left, top), cut to it.
+    val pictureWindow(double left, double top, double width, double height) const
+    {
+        return guarded([&] {
+            return pictureAnswer(game.pictureWindow(static_cast<long>(left), static_cast<long>(top),
+                                                    static_cast<long>(width), static_cast<long>(height)));
+        });
+    }
+
+    // The same for the legend strip, one pixel a legend unit.
+    val pictureLegend() const
+    {
+        return guarded([&] { return pictureAnswer(game.pictureLegend()); });
     }
 
     // { onMap, x, y } for the tile under pixel (px, py).
@@ -292,6 +322,17 @@ public:
     }
 
 private:
+    static val layoutAnswer(const PictureGeometry& geometry)
+    {
+        val answer = val::object();
+        answer.set("width", static_cast<double>(geometry.mapPixelWidth + geometry.labelColumnWidth));
+        answer.set("height", static_cast<double>(geometry.mapPixelHeight + geometry.labelStripHeight));
+        answer.set("mapWidth", static_cast<double>(geometry.mapPixelWidth));
+        answer.set("mapHeight", static_cast<double>(geometry.mapPixelHeight));
+        answer.set("legendUnit", geometry.legendUnit);
+        return answer;
+    }
+
     val historyAnswer(int mapIndex) const
     {
         val answer = val::object();
@@ -312,7 +353,10 @@ EMSCRIPTEN_BINDINGS(civ2maps_page)
         .constructor<>()
         .function("open", &PageGame::open)
         .function("summary", &PageGame::summary)
-        .function("draw", &PageGame::draw)
+        .function("preparePicture", &PageGame::preparePicture)
+        .function("rescalePicture", &PageGame::rescalePicture)
+        .function("pictureWindow", &PageGame::pictureWindow)
+        .function("pictureLegend", &PageGame::pictureLegend)
         .function("tileAt", &PageGame::tileAt)
         .function("tilesAlong", &PageGame::tilesAlong)
         .function("tile", &PageGame::tile)

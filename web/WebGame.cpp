@@ -27,25 +27,6 @@ std::string baseName(const std::string& fileName)
     return name;
 }
 
-// Receives a picture's rows into the page's RGBA buffer.
-class RgbaSink : public RgbRowSink {
-public:
-    RgbaSink(long width, std::vector<unsigned char>& rgba) : pixelsPerRow(width), out(rgba.data()) {}
-    void takeRow(const unsigned char* rgb) override
-    {
-        for (long pixel = 0; pixel < pixelsPerRow; ++pixel, rgb += 3) {
-            *out++ = rgb[0];
-            *out++ = rgb[1];
-            *out++ = rgb[2];
-            *out++ = 255;
-        }
-    }
-
-private:
-    long pixelsPerRow;
-    unsigned char* out;
-};
-
 // The fertility values a tile stores: a nibble, as civ2fert set takes them.
 const int MIN_FERTILITY = 0;
 const int MAX_FERTILITY = Civ2Map::MAX_FERTILITY;
@@ -114,8 +95,8 @@ std::string WebGame::summary(int mapIndex) const
     return text.str();
 }
 
-WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outlineStale, int gridStep,
-                         bool marks) const
+PictureGeometry WebGame::preparePicture(int mapIndex, int scale, PictureStyle style, bool outlineStale,
+                                        int gridStep, bool marks)
 {
     checkScale(scale);
     if (gridStep < 0 || gridStep > MAX_GRID_STEP)
@@ -139,17 +120,52 @@ WebPicture WebGame::draw(int mapIndex, int scale, PictureStyle style, bool outli
         for (std::size_t i = 0; i < std::size(starts.x); ++i)
             options.startPositions.push_back({starts.x[i], starts.y[i]});
     }
-    const FertilityPicture picture(map, options, outlined);
+    prepared = std::make_unique<FertilityPicture>(map, options, outlined);
+    preparedLook = {mapIndex, style, outlineStale, gridStep, marks};
+    return prepared->layout();
+}
 
+PictureGeometry WebGame::rescalePicture(int scale)
+{
+    const FertilityPicture& picture = preparedPicture();
+    checkScale(scale);
+    if (picture.marksShownAt(picture.pixelScale()) != picture.marksShownAt(scale))
+        return preparePicture(preparedLook.mapIndex, scale, preparedLook.style, preparedLook.outlineStale,
+                              preparedLook.gridStep, preparedLook.marks);
+    prepared = std::make_unique<FertilityPicture>(picture, scale);
+    return prepared->layout();
+}
+
+const FertilityPicture& WebGame::preparedPicture() const
+{
+    if (!prepared)
+        throw std::runtime_error("No picture is made.");
+    return *prepared;
+}
+
+WebPicture WebGame::pictureWindow(long left, long top, long width, long height) const
+{
+    const FertilityPicture& picture = preparedPicture();
+    const long right = std::clamp(left + std::max(0L, width), 0L, picture.pixelWidth());
+    const long bottom = std::clamp(top + std::max(0L, height), 0L, picture.pixelHeight());
+    left = std::clamp(left, 0L, right);
+    top = std::clamp(top, 0L, bottom);
     WebPicture drawn;
-    drawn.width = picture.pixelWidth();
-    drawn.height = picture.pixelHeight();
-    if (drawn.width > MAX_PAGE_PIXELS / drawn.height)
-        throw std::runtime_error("Picture of " + std::to_string(drawn.width) + " x " + std::to_string(drawn.height) +
-                                 " pixels is too large for the page; choose a smaller scale.");
+    drawn.width = right - left;
+    drawn.height = bottom - top;
     drawn.rgba.resize(static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 4);
-    RgbaSink sink(drawn.width, drawn.rgba);
-    picture.draw(sink);
+    picture.renderWindow(left, top, drawn.width, drawn.height, drawn.rgba.data(), PixelLayout::RGBA);
+    return drawn;
+}
+
+WebPicture WebGame::pictureLegend() const
+{
+    const FertilityPicture& picture = preparedPicture();
+    WebPicture drawn;
+    drawn.width = FertilityPicture::LEGEND_WIDTH;
+    drawn.height = FertilityPicture::LEGEND_HEIGHT;
+    drawn.rgba.resize(static_cast<std::size_t>(drawn.width * drawn.height) * 4);
+    picture.renderLegendUnits(drawn.rgba.data(), PixelLayout::RGBA);
     return drawn;
 }
 

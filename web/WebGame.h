@@ -28,9 +28,9 @@ struct WebMapEntry {
     bool flat = false; // a flat map has no seam to cross
 };
 
-// A map's picture as the page puts it on its canvas: 4 bytes a pixel (red,
-// green, blue, alpha 255), row by row from the top; the same colours that
-// civ2fert show --png writes at the same scale and style.
+// A part of a map's picture as the page puts it on its canvas: 4 bytes a
+// pixel (red, green, blue, alpha 255), row by row from the top; the same
+// colours that civ2maps show --png writes there at the same scale and style.
 struct WebPicture {
     long width = 0;
     long height = 0;
@@ -55,9 +55,6 @@ struct WebEditResult {
 
 class WebGame {
 public:
-    // Pictures are refused beyond this many pixels (a browser's canvas holds
-    // no more than about this many, and the page keeps one picture at a time).
-    static const long MAX_PAGE_PIXELS = 64L * 1024 * 1024;
     // Undo reaches back this many edits; older ones are forgotten, so that
     // the history stays within a bounded multiple of the file's map area.
     static const std::size_t MAX_UNDO_EDITS = EditHistory::DEFAULT_LIMIT;
@@ -84,21 +81,41 @@ public:
     // message), or the library's.
     std::string summary(int mapIndex) const;
 
-    // The picture civ2fert show --png --scale scale --style style [--stale]
-    // [--grid gridStep] [--marks] draws of map mapIndex. Throws
-    // std::runtime_error: no game open, the map not in the file, a scale or
-    // grid step outside civ2fert's range, a picture over
-    // MAX_PAGE_PIXELS, or the library's (stale tiles of a map without terrain
-    // rules). Changes nothing.
-    // gridStep (0 for none, else 1 to MAX_GRID_STEP) and marks draw as
-    // --grid gridStep and --marks do (a map-only file's start positions
-    // marked too).
-    WebPicture draw(int mapIndex, int scale, PictureStyle style, bool outlineStale, int gridStep = 0,
-                    bool marks = false) const;
+    // Makes the picture civ2maps show --png --scale scale --style style
+    // [--stale] [--grid gridStep] [--marks] draws of map mapIndex as it is
+    // now, for pictureWindow and pictureLegend to draw from, and answers
+    // where its parts lie. gridStep is 0 for none, else 1 to MAX_GRID_STEP;
+    // marks marks a map-only file's start positions too. The picture stays
+    // as made until the next call: edits change it only when the page makes
+    // it again. Any size is taken, since the page draws only the part it
+    // shows. Throws std::runtime_error: no game open, the map not in the
+    // file, a scale or grid step outside civ2maps's range, or the library's
+    // (stale tiles of a map without terrain rules); the picture made before
+    // stays then.
+    PictureGeometry preparePicture(int mapIndex, int scale, PictureStyle style, bool outlineStale,
+                                   int gridStep = 0, bool marks = false);
+
+    // Makes the picture preparePicture made last again at scale: from the
+    // picture itself, which is quick, where marks show at both scales or at
+    // neither, else from the map as preparePicture does (the picture then
+    // shows the map as it is now). Throws std::runtime_error: no picture
+    // made, a scale outside civ2maps's range, or as preparePicture does;
+    // the picture made before stays then.
+    PictureGeometry rescalePicture(int scale);
+
+    // The window of width x height pixels at (left, top) of the picture
+    // preparePicture made, cut to the picture (so it may be smaller, or
+    // empty). Throws std::runtime_error when no picture is made.
+    WebPicture pictureWindow(long left, long top, long width, long height) const;
+
+    // The legend strip of the picture preparePicture made, one pixel a
+    // legend unit (FertilityPicture::renderLegendUnits). Throws
+    // std::runtime_error when no picture is made.
+    WebPicture pictureLegend() const;
 
     // The tile drawn at pixel (px, py) of the picture of map mapIndex at
-    // scale, or onMap false where no tile is drawn. Throws as draw does for
-    // the game, the map and the scale.
+    // scale, or onMap false where no tile is drawn. Throws as preparePicture
+    // does for the game, the map and the scale.
     WebTilePosition tileAt(int mapIndex, int scale, long px, long py) const;
 
     // The tiles of map mapIndex drawn under the straight stroke from pixel
@@ -185,7 +202,18 @@ private:
     // changed of them.
     WebEditResult record(TileEdit edit, long chosen, long changed);
 
+    const FertilityPicture& preparedPicture() const;
+
     std::unique_ptr<Civ2SavedGame> game;
+    std::unique_ptr<FertilityPicture> prepared;
+    // What the prepared picture was made of, to make it anew at a scale.
+    struct PreparedLook {
+        int mapIndex = 0;
+        PictureStyle style = PictureStyle::FERTILITY;
+        bool outlineStale = false;
+        int gridStep = 0;
+        bool marks = false;
+    } preparedLook;
     std::string fileName;
     EditHistory history{MAX_UNDO_EDITS};
 };

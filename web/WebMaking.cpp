@@ -136,7 +136,8 @@ val previewMap(const val& request, int scale)
         MapMaking::MakeReport report;
         WebGame preview;
         preview.openMade("preview.mp", makeWorld(request, report));
-        val answer = pictureAnswer(preview.draw(0, scale, PictureStyle::TERRAIN, false));
+        const PictureGeometry drawn = preview.preparePicture(0, scale, PictureStyle::TERRAIN, false);
+        val answer = pictureAnswer(preview.pictureWindow(0, 0, drawn.mapPixelWidth, drawn.mapPixelHeight));
         answer.set("report", reportAnswer(report));
         return answer;
     });

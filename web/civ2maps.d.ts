@@ -33,6 +33,15 @@ interface Picture {
   pixels: Uint8ClampedArray; // RGBA, row by row
 }
 
+/** Where the parts of a picture made by preparePicture lie, in pixels. */
+interface PictureLayout {
+  width: number;      // the map with the grid's labels: the part that scrolls
+  height: number;
+  mapWidth: number;   // the map alone
+  mapHeight: number;
+  legendUnit: number; // pixels a legend unit in civ2maps show's picture
+}
+
 interface TilePosition {
   onMap: boolean;
   x: number;
@@ -102,14 +111,21 @@ interface Limits {
   lastTerrainCode: number;
   lastTotTerrainCode: number;
   improvements: string[];     // the improvements a paint adds or removes
+  ratedReach: number;         // columns and rows away a terrain change re-rates tiles
 }
 
 interface PageGame {
   open(fileName: string, bytes: Uint8Array): Answer<Opened>;
   summary(map: number): Answer<Text>;
   /** gridStep 0 draws no grid; marks marks special resources and a map-only file's start positions. */
-  draw(map: number, scale: number, style: string, outlineStale: boolean, gridStep: number,
-       marks: boolean): Answer<Picture>;
+  preparePicture(map: number, scale: number, style: string, outlineStale: boolean, gridStep: number,
+                 marks: boolean): Answer<PictureLayout>;
+  /** The picture made last at another scale, without reading the map again where it can. */
+  rescalePicture(scale: number): Answer<PictureLayout>;
+  /** The window at (left, top) of the picture made last, cut to the picture. */
+  pictureWindow(left: number, top: number, width: number, height: number): Answer<Picture>;
+  /** The legend strip of the picture made last, one pixel a legend unit. */
+  pictureLegend(): Answer<Picture>;
   tileAt(map: number, scale: number, px: number, py: number): Answer<TilePosition>;
   tilesAlong(map: number, scale: number, px0: number, py0: number, px1: number, py1: number): Answer<TilesAnswer>;
   tile(map: number, x: number, y: number): Answer<Text>;

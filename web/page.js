@@ -24,6 +24,7 @@ const page = {
   /** @type {HTMLElement} */ stage: byId("picture-stage"),
   /** @type {HTMLCanvasElement} */ picture: byId("picture"),
   /** @type {HTMLCanvasElement} */ overlay: byId("overlay"),
+  /** @type {HTMLCanvasElement} */ legend: byId("legend"),
   /** @type {HTMLElement} */ selectionBox: byId("selection-box"),
   /** @type {HTMLElement} */ selectionBoxAcross: byId("selection-box-across"),
   /** @type {HTMLElement} */ tilePanel: byId("tile-panel"),
@@ -35,6 +36,8 @@ const page = {
   /** @type {HTMLSelectElement} */ paintRiver: byId("paint-river"),
   /** @type {HTMLSelectElement} */ paintResource: byId("paint-resource"),
   /** @type {HTMLInputElement} */ keepFertility: byId("keep-fertility"),
+  /** @type {HTMLInputElement} */ keepBodies: byId("keep-bodies"),
+  /** @type {HTMLElement} */ improvements: byId("paint-improvements"),
   /** @type {HTMLButtonElement} */ brush: byId("tool-brush"),
   /** @type {HTMLSelectElement} */ brushSize: byId("brush-size"),
   /** @type {HTMLButtonElement} */ rectangle: byId("tool-rectangle"),
@@ -69,6 +72,17 @@ let limits;
 /** @type {MapEntry[]} */
 let maps = [];
 let drawnScale = 0;     // the scale of the picture on the canvas
+/** @type {PictureLayout | null} */
+let layout = null;      // where the parts of the picture made lie
+let viewDrawn = "";     // the window the canvas shows, so that a scroll the script made is not drawn twice
+// The window of the picture the canvas shows, in the picture's pixels: the
+// part of it the frame shows, so that any scale of any map draws quickly.
+const shown = { left: 0, top: 0, width: 0, height: 0 };
+/** @type {ImageData | null} */
+let shownPixels = null; // the canvas's pixels, kept to move them with a pan
+/** @type {{ x: number, y: number, left: number, top: number, moved: boolean } | null} */
+let panning = null;     // a drag that moves the view: where it started
+let spaceHeld = false;  // space and the left button pan too
 /** @type {Tile | null} */
 let heldTile = null;    // a clicked tile, kept while hovering elsewhere
 let shownTile = "";     // the tile whose fields the panel shows
@@ -150,33 +164,196 @@ function listMaps(list) {
   page.mapList.disabled = list.length < 2;
 }
 
-function drawPicture() {
+// Makes the picture of the chosen map with the chosen look (the library
+// keeps it to draw windows from), sizes the scrolled stage to it and draws
+// its legend; false (with the library's message) when it refuses.
+/** @param {boolean} [rescale] only the scale changed since the picture was made last */
+function makePicture(rescale = false) {
   const scale = chosenScale();
   page.scale.value = String(scale);
   const step = Math.round(Number(page.gridStep.value));
   const gridStep = Number.isFinite(step) ? Math.min(limits.maxGridStep, Math.max(0, step)) : 0;
   page.gridStep.value = String(gridStep);
-  const drawn = game.draw(chosenMap(), scale, page.style.value, page.outlineStale.checked, gridStep,
+  const made = rescale && layout ? game.rescalePicture(scale)
+    : game.preparePicture(chosenMap(), scale, page.style.value, page.outlineStale.checked, gridStep,
                           page.marks.checked);
-  if (!succeeded(drawn))
-    return;
-  for (const canvas of [page.picture, page.overlay]) {
-    canvas.width = drawn.width;
-    canvas.height = drawn.height;
-  }
-  page.picture.getContext("2d").putImageData(new ImageData(drawn.pixels, drawn.width, drawn.height), 0, 0);
+  if (!succeeded(made))
+    return false;
+  layout = made;
   drawnScale = scale;
+  page.stage.style.width = made.width + "px";
+  page.stage.style.height = made.height + "px";
+  drawLegend();
+  return true;
+}
+
+function drawPicture() {
+  if (makePicture())
+    drawView(true);
+}
+
+function drawLegend() {
+  const legend = game.pictureLegend();
+  if (!succeeded(legend))
+    return;
+  page.legend.width = legend.width;
+  page.legend.height = legend.height;
+  page.legend.dataset.unit = String(layout.legendUnit);
+  page.legend.getContext("2d").putImageData(new ImageData(legend.pixels, legend.width, legend.height), 0, 0);
+}
+
+// The room before the picture in the stage (see placeStage), in pixels.
+function stagePadding() {
+  return [parseFloat(page.stage.style.paddingLeft) || 0, parseFloat(page.stage.style.paddingTop) || 0];
+}
+
+/**
+ * Draws the part of the picture the frame shows on a canvas of its size,
+ * placed where that part lies in the scrolled stage: when the part moved,
+ * or always when redraw (a new picture).
+ * @param {boolean} [redraw]
+ */
+function drawView(redraw = false) {
+  if (!layout)
+    return;
+  const [padLeft, padTop] = stagePadding();
+  const left = Math.max(0, page.frame.scrollLeft - padLeft);
+  const top = Math.max(0, page.frame.scrollTop - padTop);
+  const right = Math.min(layout.width, page.frame.scrollLeft + page.frame.clientWidth - padLeft);
+  const bottom = Math.min(layout.height, page.frame.scrollTop + page.frame.clientHeight - padTop);
+  const view = [padLeft, padTop, left, top, right, bottom].join();
+  if (!redraw && view === viewDrawn)
+    return;
+  viewDrawn = view;
+  const before = { ...shown };
+  Object.assign(shown, { left, top, width: Math.max(0, right - left), height: Math.max(0, bottom - top) });
+  const resized = page.picture.width !== shown.width || page.picture.height !== shown.height;
+  for (const canvas of [page.picture, page.overlay]) {
+    if (resized) {
+      canvas.width = shown.width;
+      canvas.height = shown.height;
+    }
+    canvas.style.left = (padLeft + left) + "px";
+    canvas.style.top = (padTop + top) + "px";
+  }
+  page.picture.dataset.left = String(left);
+  page.picture.dataset.top = String(top);
+  const dx = before.left - left, dy = before.top - top;
+  if (resized || !shownPixels)
+    shownPixels = shown.width > 0 && shown.height > 0 ? new ImageData(shown.width, shown.height) : null;
+  if (redraw || resized || Math.abs(dx) >= shown.width || Math.abs(dy) >= shown.height) {
+    drawWindow(left, top, right, bottom);
+  } else {
+    // A pan: the pixels still in view move with it, and only the strips
+    // that came into view are drawn.
+    shiftShown(dx, dy);
+    if (dx > 0)
+      drawWindow(left, top, left + dx, bottom, false);
+    else if (dx < 0)
+      drawWindow(right + dx, top, right, bottom, false);
+    if (dy > 0)
+      drawWindow(left, top, right, top + dy, false);
+    else if (dy < 0)
+      drawWindow(left, bottom + dy, right, bottom, false);
+    if (shownPixels)
+      page.picture.getContext("2d").putImageData(shownPixels, 0, 0);
+  }
   drawOverlay();
+}
+
+/**
+ * Moves the kept pixels of the canvas dx to the right and dy down (each
+ * less than the canvas is wide or high), a row at a time, in an order that
+ * reads each row before it is written over.
+ * @param {number} dx
+ * @param {number} dy
+ */
+function shiftShown(dx, dy) {
+  if (!shownPixels)
+    return;
+  const data = shownPixels.data, width = shown.width;
+  const rows = shown.height - Math.abs(dy), columns = width - Math.abs(dx);
+  const fromX = Math.max(0, -dx), toX = Math.max(0, dx);
+  for (let i = 0; i < rows; ++i) {
+    const row = dy > 0 ? rows - 1 - i : i;
+    const from = ((row + Math.max(0, -dy)) * width + fromX) * 4;
+    const to = ((row + Math.max(0, dy)) * width + toX) * 4;
+    data.copyWithin(to, from, from + columns * 4);
+  }
+}
+
+/**
+ * Draws the pixels from (left, top) to (right, bottom) of the picture that
+ * the canvas shows, from the picture the library made last, into the kept
+ * pixels and, unless put is false, onto the canvas.
+ * @param {number} left
+ * @param {number} top
+ * @param {number} right
+ * @param {number} bottom
+ * @param {boolean} [put]
+ */
+function drawWindow(left, top, right, bottom, put = true) {
+  left = Math.max(left, shown.left);
+  top = Math.max(top, shown.top);
+  right = Math.min(right, shown.left + shown.width);
+  bottom = Math.min(bottom, shown.top + shown.height);
+  if (right <= left || bottom <= top || !shownPixels)
+    return;
+  const part = game.pictureWindow(left, top, right - left, bottom - top);
+  if (!succeeded(part) || part.width === 0 || part.height === 0)
+    return;
+  const x = left - shown.left, y = top - shown.top;
+  const rowBytes = part.width * 4;
+  for (let row = 0; row < part.height; ++row)
+    shownPixels.data.set(part.pixels.subarray(row * rowBytes, (row + 1) * rowBytes),
+                         ((y + row) * shown.width + x) * 4);
+  if (put)
+    page.picture.getContext("2d").putImageData(shownPixels, 0, 0, x, y, part.width, part.height);
+}
+
+/**
+ * The pixels of the picture an edit of the tiles listed (flat x, y pairs)
+ * may have changed, as [left, top, right, bottom]: the tiles' bounds, and
+ * with stale tiles outlined the tiles whose rating they reach; on a round
+ * map whole rows where they reach the seam.
+ * @param {FlatTiles} flat
+ */
+function editedPixels(flat) {
+  const map = maps[chosenMap()];
+  if (flat.length === 0)
+    return [0, 0, 0, 0];
+  let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
+  for (let i = 0; i < flat.length; i += 2) {
+    minX = Math.min(minX, flat[i]);
+    maxX = Math.max(maxX, flat[i]);
+    minY = Math.min(minY, flat[i + 1]);
+    maxY = Math.max(maxY, flat[i + 1]);
+  }
+  const reach = page.outlineStale.checked ? limits.ratedReach : 0;
+  // The last tile of an odd row draws its right half in column 0.
+  const wraps = !map.flat && (minX - reach < 0 || maxX + reach >= map.width - 1);
+  minX -= reach;
+  maxX += reach + 2;  // a tile is two columns wide
+  minY -= reach;
+  maxY += reach + 1;
+  if (wraps) {
+    minX = 0;
+    maxX = map.width + 1;
+  }
+  const scale = drawnScale;
+  return [minX * scale, minY * scale, maxX * scale, maxY * scale];
 }
 
 // Outlines the tiles of the last edit and marks the held tile on the canvas
 // over the picture, which the picture's own pixels never include.
 function drawOverlay() {
   const context = page.overlay.getContext("2d");
+  context.setTransform(1, 0, 0, 1, 0, 0);
   context.clearRect(0, 0, page.overlay.width, page.overlay.height);
   const scale = drawnScale;
   if (scale === 0)
     return;
+  context.translate(-shown.left, -shown.top);
   outlineTiles(context, lastEdited, scale);
   drawStartMarks(context, scale);
   if (heldTile) {
@@ -189,6 +366,24 @@ function drawOverlay() {
   }
 }
 
+/** @type {{ from: FlatTiles | null, tiles: Set<string> }} */
+const outlined = { from: null, tiles: new Set() };
+
+/**
+ * The tiles of flat (x, y pairs) as a set of "x,y", kept for the next view
+ * of the same list.
+ * @param {FlatTiles} flat
+ */
+function listedTiles(flat) {
+  if (outlined.from !== flat) {
+    outlined.from = flat;
+    outlined.tiles = new Set();
+    for (let i = 0; i < flat.length; i += 2)
+      outlined.tiles.add(flat[i] + "," + flat[i + 1]);
+  }
+  return outlined.tiles;
+}
+
 /**
  * Draws the outline of the tiles listed (flat x, y pairs) at scale: the
  * edges that no other listed tile shares. Tile (x, y) covers columns x and
@@ -199,15 +394,15 @@ function drawOverlay() {
  * @param {number} scale
  */
 function outlineTiles(context, flat, scale) {
-  const listed = new Set();
-  for (let i = 0; i < flat.length; i += 2)
-    listed.add(flat[i] + "," + flat[i + 1]);
+  const listed = listedTiles(flat);
   const has = (/** @type {number} */ x, /** @type {number} */ y) => listed.has(x + "," + y);
   context.beginPath();
   for (let i = 0; i < flat.length; i += 2) {
     const x = flat[i], y = flat[i + 1];
     const left = x * scale, right = (x + 2) * scale, middle = (x + 1) * scale;
     const top = y * scale, bottom = (y + 1) * scale;
+    if (right < shown.left || left > shown.left + shown.width || bottom < shown.top || top > shown.top + shown.height)
+      continue;  // out of view
     const edges = [
       [!has(x - 2, y), left, top, left, bottom], [!has(x + 2, y), right, top, right, bottom],
       [!has(x - 1, y - 1), left, top, middle, top], [!has(x + 1, y - 1), middle, top, right, top],
@@ -267,8 +462,7 @@ function showTile(x, y) {
  */
 function pixelUnder(event) {
   const bounds = page.picture.getBoundingClientRect();
-  return [Math.floor((event.clientX - bounds.left) * page.picture.width / bounds.width),
-          Math.floor((event.clientY - bounds.top) * page.picture.height / bounds.height)];
+  return [Math.floor(event.clientX - bounds.left) + shown.left, Math.floor(event.clientY - bounds.top) + shown.top];
 }
 
 /**
@@ -328,22 +522,49 @@ function showHistory(state) {
   page.redo.disabled = !state.canRedo;
 }
 
-// Redraws the map and its texts after the library changed it, keeping the
-// tile the panel shows.
-function showEdited() {
-  const tile = shownTile;
-  drawPicture();
-  showText(page.summary, game.summary(chosenMap()));
-  showText(page.analysis, game.analysis(chosenMap()));
-  if (tile !== "") {
-    shownTile = "";
-    const [x, y] = tile.split(":")[1].split(",").map(Number);
-    showTile(x, y);
+/**
+ * Redraws the map and its texts after the library changed it, keeping the
+ * tile the panel shows: only the pixels of the tiles listed (flat x, y
+ * pairs) when given, else the whole view.
+ * @param {FlatTiles} [edited]
+ */
+function showEdited(edited) {
+  if (edited === undefined) {
+    drawPicture();
+  } else if (makePicture()) {
+    const [left, top, right, bottom] = editedPixels(edited);
+    drawWindow(left, top, right, bottom);
+    drawOverlay();
   }
+  showTextsSoon();
   showHistory(game.history());
   markUnsaved(true);
   showMapSettings();
   document.body.dataset.edits = String(Number(document.body.dataset.edits || 0) + 1);
+}
+
+let textsDue = false;  // the texts wait for the edited picture to be shown
+
+// Fills in the summary, the analysis and the tile panel anew once the
+// browser has shown the edited picture (after its next frame): on a large
+// map they take longer than the drawing, and an edit is seen at once.
+function showTextsSoon() {
+  if (textsDue)
+    return;
+  textsDue = true;
+  requestAnimationFrame(() => setTimeout(() => {
+    textsDue = false;
+    if (!haveMap())
+      return;
+    showText(page.summary, game.summary(chosenMap()));
+    showText(page.analysis, game.analysis(chosenMap()));
+    const tile = shownTile;
+    if (tile !== "") {
+      shownTile = "";
+      const [x, y] = tile.split(":")[1].split(",").map(Number);
+      showTile(x, y);
+    }
+  }, 0));
 }
 
 /**
@@ -373,7 +594,20 @@ function paintRequest() {
     paint.river = page.paintRiver.value === "on";
   if (page.paintResource.value !== "")
     paint.resourceHidden = page.paintResource.value === "hidden";
+  const add = [], remove = [];
+  for (const name of limits.improvements) {
+    const change = /** @type {HTMLSelectElement} */ (byId("improvement-" + name)).value;
+    if (change === "add")
+      add.push(name);
+    else if (change === "remove")
+      remove.push(name);
+  }
+  if (add.length > 0)
+    paint.add = add;
+  if (remove.length > 0)
+    paint.remove = remove;
   paint.keepFertility = page.keepFertility.checked;
+  paint.keepBodies = page.keepBodies.checked;
   return paint;
 }
 
@@ -402,7 +636,7 @@ function edit(where, action = page.editAction.value) {
     return;
   page.editStatus.textContent = result.changed + " of " + result.chosen + " tiles changed";
   lastEdited = result.tiles;
-  showEdited();
+  showEdited(result.tiles);
 }
 
 /** @param {string} name */
@@ -470,12 +704,10 @@ function placeBox(box, x0, y0, x1, y1) {
     box.hidden = true;
     return;
   }
-  const bounds = page.picture.getBoundingClientRect();
-  const frame = page.frame.getBoundingClientRect();
-  const zoom = bounds.width / page.picture.width;
-  const unit = drawnScale * zoom;
-  box.style.left = (bounds.left - frame.left + page.frame.scrollLeft + x0 * unit) + "px";
-  box.style.top = (bounds.top - frame.top + page.frame.scrollTop + y0 * unit) + "px";
+  const [padLeft, padTop] = stagePadding();
+  const unit = drawnScale;
+  box.style.left = (padLeft + x0 * unit) + "px";
+  box.style.top = (padTop + y0 * unit) + "px";
   box.style.width = ((x1 - x0) * unit) + "px";
   box.style.height = ((y1 - y0) * unit) + "px";
   box.hidden = false;
@@ -553,6 +785,25 @@ function fillChoices(list, names, keep) {
   });
 }
 
+/**
+ * A labelled choice of what a paint does with improvement name: keep, add
+ * or remove it.
+ * @param {string} name
+ */
+function improvementChoice(name) {
+  const label = document.createElement("label");
+  const choice = document.createElement("select");
+  choice.id = "improvement-" + name;
+  for (const change of ["keep", "add", "remove"]) {
+    const option = document.createElement("option");
+    option.value = change === "keep" ? "" : change;
+    option.textContent = change;
+    choice.append(option);
+  }
+  label.append(name + " ", choice);
+  return label;
+}
+
 /** @param {Civ2MapsLibrary} library */
 function connectTools(library) {
   page.version.textContent = library.PageGame.version();
@@ -567,6 +818,8 @@ function connectTools(library) {
   page.style.value = limits.styles[0];
   fillChoices(page.terrainChoice, limits.terrains);
   fillChoices(page.paintTerrain, limits.terrains);
+  for (const name of limits.improvements)
+    page.improvements.append(improvementChoice(name));
   for (const each of TOOLS)
     page[each].addEventListener("click", () => chooseTool(each));
   page.terrain.addEventListener("click", () => edit({ terrain: Number(page.terrainChoice.value) }));
@@ -576,7 +829,7 @@ function connectTools(library) {
   page.download.addEventListener("click", downloadGame);
 
   page.picture.addEventListener("mousedown", (event) => {
-    if (tool === "" || event.button !== 0)
+    if (tool === "" || event.button !== 0 || spaceHeld)
       return;
     event.preventDefault();
     lastEdited = [];
@@ -625,20 +878,21 @@ function zoomTo(scale, clientX, clientY) {
   const frame = page.frame.getBoundingClientRect();
   const atX = clientX === undefined ? page.frame.clientWidth / 2 : clientX - frame.left - page.frame.clientLeft;
   const atY = clientY === undefined ? page.frame.clientHeight / 2 : clientY - frame.top - page.frame.clientTop;
-  const stage = page.stage.style;
-  const mapX = (page.frame.scrollLeft + atX - (parseFloat(stage.paddingLeft) || 0)) / drawnScale;
-  const mapY = (page.frame.scrollTop + atY - (parseFloat(stage.paddingTop) || 0)) / drawnScale;
+  const [padLeft, padTop] = stagePadding();
+  const mapX = (page.frame.scrollLeft + atX - padLeft) / drawnScale;
+  const mapY = (page.frame.scrollTop + atY - padTop) / drawnScale;
   page.scale.value = String(scale);
-  drawPicture();
-  placeStage(mapX * drawnScale, atX, page.picture.width, page.frame.clientWidth, "Left", "Right");
-  placeStage(mapY * drawnScale, atY, page.picture.height, page.frame.clientHeight, "Top", "Bottom");
+  if (!makePicture(true))
+    return;
+  placeStage(mapX * drawnScale, atX, layout.width, page.frame.clientWidth, "Left", "Right");
+  placeStage(mapY * drawnScale, atY, layout.height, page.frame.clientHeight, "Top", "Bottom");
+  drawView(true);
 }
 
 /**
  * Scrolls the frame along one axis so that pixel at of the picture (size
  * pixels long) shows at view position into the frame (room long), with
- * room before or after the picture (the stage's padding, the overlay moved
- * with it) where it is too small or too near its end for scrolling alone.
+ * room before or after the picture (the stage's padding) where it is too small or too near its end for scrolling alone.
  * @param {number} at
  * @param {number} view
  * @param {number} size
@@ -652,14 +906,12 @@ function placeStage(at, view, size, room, start, end) {
   const after = Math.max(0, scroll + room - before - size);
   page.stage.style["padding" + start] = before + "px";
   page.stage.style["padding" + end] = after + "px";
-  page.overlay.style[start.toLowerCase()] = before + "px";
   page.frame["scroll" + start] = scroll;
 }
 
 // Puts the picture back at the frame's top left corner.
 function resetStage() {
   page.stage.style.padding = "0";
-  page.overlay.style.left = page.overlay.style.top = "0";
   page.frame.scrollLeft = 0;
   page.frame.scrollTop = 0;
 }
@@ -678,8 +930,37 @@ function fitScale() {
   const map = maps[chosenMap()];
   const roomX = page.frame.clientWidth;
   const roomY = page.frame.clientHeight;
-  const rows = page.picture.height / drawnScale;  // the map's rows and the legend's
+  const rows = layout.height / drawnScale;  // the map's rows and the grid's labels
   return Math.max(limits.minScale, Math.floor(Math.min(roomX / (map.width + 1), roomY / rows)));
+}
+
+/** @param {boolean} held */
+function holdSpace(held) {
+  spaceHeld = held;
+  page.frame.classList.toggle("space-held", held);
+}
+
+/**
+ * Starts moving the view with the middle button, or the left one while
+ * space is held.
+ * @param {MouseEvent} event
+ */
+function startPan(event) {
+  if (!layout || !(event.button === 1 || (event.button === 0 && spaceHeld)))
+    return;
+  event.preventDefault();  // no autoscroll, no text selected
+  panning = { x: event.clientX, y: event.clientY, left: page.frame.scrollLeft, top: page.frame.scrollTop,
+              moved: false };
+  page.frame.classList.add("panning");
+}
+
+/** @param {MouseEvent} event */
+function movePan(event) {
+  if (!panning)
+    return;
+  page.frame.scrollLeft = panning.left - (event.clientX - panning.x);
+  page.frame.scrollTop = panning.top - (event.clientY - panning.y);
+  panning.moved = true;
 }
 
 /** @param {KeyboardEvent} event */
@@ -688,7 +969,10 @@ function onKey(event) {
   if (target.tagName === "INPUT" || target.tagName === "SELECT")
     return;
   const key = event.key.toLowerCase();
-  if ((event.ctrlKey || event.metaKey) && (key === "z" || key === "y")) {
+  if (event.key === " ") {
+    event.preventDefault();  // the page does not scroll
+    holdSpace(true);
+  } else if ((event.ctrlKey || event.metaKey) && (key === "z" || key === "y")) {
     event.preventDefault();
     afterHistory(key === "z" && !event.shiftKey ? game.undo() : game.redo());
   } else if (!event.ctrlKey && !event.metaKey && !event.altKey && key in TOOL_KEYS) {
@@ -730,6 +1014,16 @@ function connectInput() {
   for (const control of [page.outlineStale, page.style, page.scale, page.gridStep, page.marks])
     control.addEventListener("change", () => { if (haveMap()) drawPicture(); });
   document.addEventListener("keydown", onKey);
+  document.addEventListener("keyup", (event) => {
+    if (event.key === " ")
+      holdSpace(false);
+  });
+  window.addEventListener("blur", () => holdSpace(false));
+  page.frame.addEventListener("scroll", () => drawView());
+  window.addEventListener("resize", () => drawView());
+  page.frame.addEventListener("mousedown", startPan);
+  document.addEventListener("mousemove", movePan);
+  document.addEventListener("mouseup", () => { panning = null; page.frame.classList.remove("panning"); });
   page.frame.addEventListener("wheel", (event) => {
     if (!haveMap())
       return;
@@ -756,8 +1050,8 @@ function connectInput() {
       showTile(tile.x, tile.y);
   });
   page.picture.addEventListener("click", (event) => {
-    if (tool !== "")
-      return;  // a click of a tool is its stroke
+    if (tool !== "" || spaceHeld)
+      return;  // a click of a tool is its stroke; with space, a pan
     const tile = tileUnder(event);
     heldTile = tile && !(heldTile && heldTile.x === tile.x && heldTile.y === tile.y) ? tile : null;
     lastEdited = [];

@@ -27,6 +27,8 @@ import zlib
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -84,11 +86,13 @@ def run_civ2fert(*arguments, cwd):
     return done.stdout
 
 
-# The canvas read back as base64 RGBA bytes: a long picture passes through
-# WebDriver faster as one string than as a list of numbers.
+# A canvas read back as base64 RGB bytes (a long picture passes through
+# WebDriver faster as one string than as a list of numbers), with the
+# picture's pixel it starts at (the view's canvas shows a window of it).
 CANVAS_RGB = """
-const canvas = document.getElementById("picture");
-const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+const canvas = document.getElementById(arguments[0]);
+const rgba = canvas.width === 0 ? new Uint8Array(0)
+  : canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
 const rgb = new Uint8Array(canvas.width * canvas.height * 3);
 for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
   rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
@@ -96,7 +100,8 @@ for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
 let text = "";
 for (let i = 0; i < rgb.length; i += 32768)
   text += String.fromCharCode.apply(null, rgb.subarray(i, i + 32768));
-return [canvas.width, canvas.height, btoa(text)];
+return [canvas.width, canvas.height, btoa(text), Number(canvas.dataset.left || 0), Number(canvas.dataset.top || 0),
+        Number(canvas.dataset.unit || 0)];
 """
 
 
@@ -153,9 +158,17 @@ class BrowserTest(unittest.TestCase):
             "document.getElementById('marks').checked = arguments[4];"
             "scale.dispatchEvent(new Event('change'));", style, str(scale), stale, str(grid), marks)
 
-    def canvas(self):
-        width, height, encoded = self.driver.execute_script(CANVAS_RGB)
-        return width, height, base64.b64decode(encoded)
+    def canvas(self, element_id="picture"):
+        """(width, height, RGB bytes, left, top, legend unit) of a canvas."""
+        width, height, encoded, left, top, unit = self.driver.execute_script(CANVAS_RGB, element_id)
+        return width, height, base64.b64decode(encoded), left, top, unit
+
+    def offset_of(self, x, y, scale):
+        """The offset from the view canvas's centre to the middle of tile (x, y)."""
+        picture = self.element("picture")
+        left, top = int(picture.get_attribute("data-left")), int(picture.get_attribute("data-top"))
+        return ((x + 1) * scale - left - picture.size["width"] // 2,
+                y * scale + scale // 2 - top - picture.size["height"] // 2)
 
     def expected_picture(self, name, map_index, style, scale, stale, grid=0, marks=False):
         png = os.path.join(self.work, "expected.png")
@@ -170,17 +183,27 @@ class BrowserTest(unittest.TestCase):
         with open(png, "rb") as file:
             return decode_png(file.read())
 
-    def assert_same_picture(self, name, map_index, style, scale, stale, grid=0, marks=False):
-        expected = self.expected_picture(name, map_index, style, scale, stale, grid, marks)
-        drawn = self.canvas()
+    def assert_same_picture(self, name, map_index, style, scale, stale, grid=0, marks=False, expected=None):
+        """The view shows the part of civ2maps show's picture where it is
+        scrolled to, and the legend beside it is that picture's legend strip
+        (one pixel a unit). expected is the decoded PNG when already made."""
+        width, height, pixels = expected or self.expected_picture(name, map_index, style, scale, stale, grid, marks)
         label = "%s map %d %s scale %d%s grid %d%s" % (name, map_index, style, scale, " stale" if stale else "",
                                                       grid, " marks" if marks else "")
-        self.assertEqual(drawn[:2], expected[:2], label + ": size")
-        if drawn[2] != expected[2]:
-            first = next(i for i in range(len(drawn[2])) if drawn[2][i] != expected[2][i]) // 3
-            self.fail("%s: pixel (%d, %d) differs" % (label, first % drawn[0], first // drawn[0]))
-
-
+        across, down, drawn, left, top, _ = self.canvas()
+        self.assertTrue(across > 0 and down > 0, label + ": nothing drawn")
+        self.assertLessEqual(left + across, width, label + ": wider than the picture")
+        for row in range(down):
+            start = ((top + row) * width + left) * 3
+            if drawn[row * across * 3:(row + 1) * across * 3] != pixels[start:start + across * 3]:
+                line = drawn[row * across * 3:(row + 1) * across * 3]
+                first = next(i for i in range(len(line)) if line[i] != pixels[start + i]) // 3
+                self.fail("%s: pixel (%d, %d) differs" % (label, left + first, top + row))
+        legend_width, legend_height, legend, _, _, unit = self.canvas("legend")
+        legend_top = height - legend_height * unit
+        sampled = b"".join(pixels[((legend_top + y * unit) * width + x * unit) * 3:][:3]
+                           for y in range(legend_height) for x in range(legend_width))
+        self.assertEqual(legend, sampled, label + ": legend")
 
 class PageTest(BrowserTest):
     """Opening, drawing and inspecting files against civ2fert show, tile and
@@ -215,9 +238,9 @@ class PageTest(BrowserTest):
         picture = self.element("picture")
         # Tile (11, 7) covers columns 11 and 12 of row 7; point into column 12.
         x, y = 11, 7
-        offset_x = (x + 1) * scale + scale // 2 - picture.size["width"] // 2
-        offset_y = y * scale + scale // 2 - picture.size["height"] // 2
-        ActionChains(self.driver).move_to_element_with_offset(picture, offset_x, offset_y).click().perform()
+        offset_x, offset_y = self.offset_of(x, y, scale)
+        ActionChains(self.driver).move_to_element_with_offset(picture, offset_x + scale // 2, offset_y).click() \
+            .perform()
         expected_tile = run_civ2fert("tile", "world-city.mp", str(x), str(y), cwd=ARGS.examples)
         WebDriverWait(self.driver, WAIT_SECONDS).until(
             lambda d: self.element("tile-panel").get_attribute("textContent") == expected_tile)
@@ -286,14 +309,21 @@ class EditTools(BrowserTest):
             if self.element(tool).get_attribute("aria-pressed") == "true":
                 self.element(tool).click()
 
-    def set_inputs(self, action="set", value=None, paint_terrain="", river="", resource=""):
+    def set_inputs(self, action="set", value=None, paint_terrain="", river="", resource="", improvements=None,
+                   keep_fertility=False, keep_bodies=False):
+        """Fills the edit controls; improvements maps a name to "add" or "remove"."""
         self.driver.execute_script(
             "document.getElementById('edit-action').value = arguments[0];"
             "if (arguments[1] !== null) document.getElementById('fertility-value').value = arguments[1];"
             "document.getElementById('paint-terrain').value = arguments[2];"
             "document.getElementById('paint-river').value = arguments[3];"
-            "document.getElementById('paint-resource').value = arguments[4];",
-            action, None if value is None else str(value), paint_terrain, river, resource)
+            "document.getElementById('paint-resource').value = arguments[4];"
+            "for (const choice of document.querySelectorAll('#paint-improvements select'))"
+            "  choice.value = arguments[5][choice.id.replace('improvement-', '')] || '';"
+            "document.getElementById('keep-fertility').checked = arguments[6];"
+            "document.getElementById('keep-bodies').checked = arguments[7];",
+            action, None if value is None else str(value), paint_terrain, river, resource, improvements or {},
+            keep_fertility, keep_bodies)
 
     def edits(self):
         return int(self.driver.find_element(By.TAG_NAME, "body").get_attribute("data-edits") or 0)
@@ -304,12 +334,6 @@ class EditTools(BrowserTest):
         WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: self.edits() > before)
         self.assertFalse(self.element("message").is_displayed(), self.element("message").text)
 
-    def offset_of(self, x, y):
-        """The offset from the picture's centre to the middle of tile (x, y)."""
-        picture = self.element("picture")
-        return ((x + 1) * self.SCALE - picture.size["width"] // 2,
-                y * self.SCALE + self.SCALE // 2 - picture.size["height"] // 2)
-
     def drag(self, tool, tiles, shift=False):
         """Presses tool and drags over tiles, one mouse move to each (Shift
         held when shift)."""
@@ -318,9 +342,9 @@ class EditTools(BrowserTest):
         chain = ActionChains(self.driver, duration=0)
         if shift:
             chain.key_down(Keys.SHIFT)
-        chain.move_to_element_with_offset(picture, *self.offset_of(*tiles[0])).click_and_hold()
+        chain.move_to_element_with_offset(picture, *self.offset_of(*tiles[0], self.SCALE)).click_and_hold()
         for tile in tiles[1:]:
-            chain.move_to_element_with_offset(picture, *self.offset_of(*tile))
+            chain.move_to_element_with_offset(picture, *self.offset_of(*tile, self.SCALE))
         chain.release()
         if shift:
             chain.key_up(Keys.SHIFT)
@@ -429,8 +453,8 @@ class EditTest(EditTools):
         self.element("tool-rectangle").click()
         picture = self.element("picture")
         ActionChains(self.driver, duration=0).key_down(Keys.SHIFT) \
-            .move_to_element_with_offset(picture, *self.offset_of(34, 4)).click_and_hold() \
-            .move_to_element_with_offset(picture, *self.offset_of(4, 8)).perform()
+            .move_to_element_with_offset(picture, *self.offset_of(34, 4, self.SCALE)).click_and_hold() \
+            .move_to_element_with_offset(picture, *self.offset_of(4, 8, self.SCALE)).perform()
         self.assertTrue(self.element("selection-box").is_displayed())
         self.assertTrue(self.element("selection-box-across").is_displayed())
         self.after_edit(lambda: ActionChains(self.driver, duration=0).release().key_up(Keys.SHIFT).perform())
@@ -442,7 +466,7 @@ class EditTest(EditTools):
         self.set_inputs(value="")
         self.element("tool-brush").click()
         picture = self.element("picture")
-        ActionChains(self.driver, duration=0).move_to_element_with_offset(picture, *self.offset_of(4, 4)) \
+        ActionChains(self.driver, duration=0).move_to_element_with_offset(picture, *self.offset_of(4, 4, self.SCALE)) \
             .click().perform()
         self.element("tool-brush").click()
         WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: self.element("message").is_displayed())
@@ -460,13 +484,38 @@ class EditTest(EditTools):
         self.set_inputs(action="paint", resource="hidden")
         self.driver.execute_script("document.getElementById('terrain-choice').value = '7';  // glacier")
         self.after_edit(lambda: self.element("tool-terrain").click())
+        self.set_inputs(action="paint", improvements={"road": "add", "mining": "add", "irrigation": "remove"})
+        self.drag("tool-rectangle", [(14, 4), (22, 12)])
+        self.set_inputs(action="paint", paint_terrain="10", keep_fertility=True, keep_bodies=True)  # ocean
+        self.drag("tool-brush", [(16, 6), (18, 6)])
+        self.set_inputs(action="paint", paint_terrain="1", improvements={"railroad": "add", "pollution": "remove"},
+                        keep_bodies=True)  # plains
+        self.drag("tool-line", [(4, 14), (12, 14)])
         self.assertEqual(self.download(), self.civ2fert_output(
             ("paint", "--area", "6,6,12,10", "--to", "2"), ("paint", "--line", "2,2,20,12", "--river", "on"),
-            ("paint", "--fill", "8,8", "--to", "3"), ("paint", "--terrain", "glacier", "--resource", "hidden")))
+            ("paint", "--fill", "8,8", "--to", "3"), ("paint", "--terrain", "glacier", "--resource", "hidden"),
+            ("paint", "--area", "14,4,22,12", "--add", "mining,road", "--remove", "irrigation"),
+            ("paint", "--tile", "16,6", "--tile", "18,6", "--to", "10", "--keep-fertility", "--keep-bodies"),
+            ("paint", "--line", "4,14,12,14", "--to", "1", "--add", "railroad", "--remove", "pollution",
+             "--keep-bodies")))
         # Undo takes back the whole records a paint changed.
-        for _ in range(4):
+        while self.element("undo").is_enabled():
             self.after_edit(lambda: self.element("undo").click())
         self.assertEqual(self.download(), self.original())
+
+    def test_an_edit_redraws_its_tiles_and_the_stale_outlines_it_causes(self):
+        # Desert painted with the fertility kept leaves the painted tiles and
+        # the plains and grassland whose rating they reach stale.
+        self.choose(style="terrain", scale=self.SCALE, stale=True)
+        self.set_inputs(action="paint", paint_terrain="0", keep_fertility=True)
+        self.drag("tool-rectangle", [(10, 8), (14, 10)])
+        # Across the seam, where the last tile of an odd row draws its right half in column 0.
+        self.set_inputs(action="paint", paint_terrain="4", keep_fertility=True)  # hills
+        self.drag("tool-rectangle", [(36, 14), (2, 18)], shift=True)
+        edited = os.path.join(self.work, "edited-" + self.NAME)
+        with open(edited, "wb") as file:
+            file.write(self.download())
+        self.assert_same_picture(edited, 0, "terrain", self.SCALE, True)
 
     def test_keys_undo_and_redo_and_the_title_marks_edits(self):
         self.assertEqual(self.driver.title, "%s, map 0 - civ2maps" % self.NAME)
@@ -493,7 +542,7 @@ class EditTest(EditTools):
 
     def test_the_wheel_zooms_about_the_tile_under_the_mouse(self):
         picture = self.element("picture")
-        offset = self.offset_of(20, 12)
+        offset = self.offset_of(20, 12, self.SCALE)
         ActionChains(self.driver).move_to_element_with_offset(picture, *offset).perform()
         WebDriverWait(self.driver, WAIT_SECONDS).until(
             lambda d: self.element("tile-panel").text.startswith("Tile: 20,12 "))
@@ -506,13 +555,50 @@ class EditTest(EditTools):
             ActionChains(self.driver).scroll_from_origin(point, 0, -100).perform()
         self.assertEqual(self.element("scale").get_attribute("value"), "32")
         frame = self.element("picture-frame")
-        self.assertGreater(self.element("picture").size["width"], frame.size["width"])
+        stage = self.element("picture-stage")
+        self.assertGreater(stage.size["width"], frame.size["width"])
         # A small move where the mouse is shows the tile under it.
         ActionChains(self.driver).move_by_offset(1, 0).move_by_offset(-1, 0).perform()
         WebDriverWait(self.driver, WAIT_SECONDS).until(
             lambda d: self.element("tile-panel").text.startswith("Tile: 20,12 "))
+        # The view, scrolled away from the corner, shows that part of the picture.
+        self.assertGreater(int(self.element("picture").get_attribute("data-left")), 0)
+        self.assert_same_picture(self.NAME, 0, "fertility", 32, False)
         self.element("zoom-fit").click()
-        self.assertLessEqual(self.element("picture").size["width"], frame.size["width"])
+        self.assertLessEqual(stage.size["width"], frame.size["width"])
+
+    def test_the_middle_button_and_space_with_the_left_button_pan_the_view(self):
+        # In a small window, where the whole view still shows below the toolbars.
+        self.driver.set_window_size(1024, 700)
+        self.addCleanup(self.driver.set_window_size, 1400, 1000)
+        frame = self.element("picture-frame")
+        inner_height = self.driver.execute_script("return window.innerHeight;")
+        self.assertLessEqual(frame.location["y"] + frame.size["height"], inner_height)
+        self.assertGreaterEqual(frame.size["height"], 300)
+        self.choose(scale=32, marks=True)
+        expected = self.expected_picture(self.NAME, 0, "fertility", 32, False, marks=True)
+
+        def scrolled():
+            return self.driver.execute_script("return [arguments[0].scrollLeft, arguments[0].scrollTop];", frame)
+
+        self.assertEqual(scrolled(), [0, 0])
+        middle = ActionBuilder(self.driver)
+        middle.pointer_action.move_to(frame, 0, 0).pointer_down(MouseButton.MIDDLE).move_by(-150, -90) \
+            .pointer_up(MouseButton.MIDDLE)
+        middle.perform()
+        self.assertEqual(scrolled(), [150, 90])
+        self.assert_same_picture(self.NAME, 0, "fertility", 32, False, marks=True, expected=expected)
+        # Space held: the left button pans and neither holds a tile nor edits.
+        self.element("picture").click()  # the keys go to the view
+        ActionChains(self.driver).send_keys("b").perform()
+        self.assertEqual(self.element("tool-brush").get_attribute("aria-pressed"), "true")
+        edits = self.edits()
+        ActionChains(self.driver, duration=0).key_down(Keys.SPACE).move_to_element(frame).click_and_hold() \
+            .move_by_offset(40, 30).release().key_up(Keys.SPACE).perform()
+        ActionChains(self.driver).send_keys("b").perform()
+        self.assertEqual(scrolled(), [110, 60])
+        self.assertEqual(self.edits(), edits)
+        self.assert_same_picture(self.NAME, 0, "fertility", 32, False, marks=True, expected=expected)
 
     def test_edits_not_downloaded_are_not_lost_without_a_question(self):
         def leaving_is_questioned():

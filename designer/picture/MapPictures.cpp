@@ -192,7 +192,7 @@ FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& opt
       labelUnit(geometry.labelUnit), tiles(map)
 {
 
-    const bool marked = options.marks && scale >= MARK_MIN_SCALE;
+    const bool marked = marksShownAt(scale);
     bool anyOutlined = false;
     Civ2WholeMap::forEachTile(width, height, [&](int x, int y) {
         const int fertility = map.getFertility(x, y);
@@ -219,6 +219,28 @@ FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& opt
         drawTerrainLegend(anyOutlined, marked);
     else
         drawFertilityLegend(anyOutlined, marked);
+}
+
+bool FertilityPicture::marksShownAt(int atScale) const
+{
+    return options.marks && atScale >= MARK_MIN_SCALE;
+}
+
+FertilityPicture::FertilityPicture(const FertilityPicture& picture, int newScale)
+    : FertilityPicture(picture)
+{
+    newScale = std::max(1, newScale);
+    if (picture.marksShownAt(picture.scale) != picture.marksShownAt(newScale))
+        throw std::runtime_error("Marks show at scale " + std::to_string(MARK_MIN_SCALE) +
+                                 " and up: make the picture at scale " + std::to_string(newScale) + " anew.");
+    scale = newScale;
+    options.scale = newScale;
+    geometry = PictureGeometry::of(width, height, scale, options.gridStep > 0);
+    legendUnit = geometry.legendUnit;
+    labelUnit = geometry.labelUnit;
+    labels.clear();
+    if (options.gridStep > 0)
+        placeLabels();
 }
 
 const char* FertilityPicture::outlineName() const
@@ -368,11 +390,16 @@ long FertilityPicture::pixelHeight() const
     return geometry.pixelHeight;
 }
 
+long FertilityPicture::gridThickness() const
+{
+    return std::max(1, scale / 16);
+}
+
 bool FertilityPicture::onGridLine(long px, long py) const
 {
     if (options.gridStep <= 0)
         return false;
-    const long thickness = std::max(1, scale / 16);
+    const long thickness = gridThickness();
     const long column = px / scale;
     const long row = py / scale;
     const bool vertical = px < mapPixelWidth() && column % (2L * options.gridStep) == 0 && px % scale < thickness;
@@ -383,99 +410,144 @@ bool FertilityPicture::onGridLine(long px, long py) const
 // Column c of row y is the left half of tile (c, y) when c + y is even and
 // the right half of tile (c - 1, y) otherwise. Column 0 of an odd row would
 // be the right half of tile (-1, y): on a round map that is the seam's tile,
-// (width - 1, y); on a flat map no tile, and the half column is background.
-Rgb FertilityPicture::mapPixel(long px, long py) const
+// (width - 1, y); on a flat map no tile (nullptr), and the half column is
+// background. columnInTile is where the column starts within its tile: 0 or
+// scale pixels.
+const FertilityPicture::TileLook* FertilityPicture::tileOfColumn(long column, int y, long& columnInTile) const
 {
-    const long column = px / scale;
+    columnInTile = 0;
     if (column >= width)
-        return BACKGROUND_COLOUR;
-    const int y = static_cast<int>(py / scale);
+        return nullptr;
     long x = column;
-    long withinTile = px % scale;
     if ((column + y) % 2 != 0) {
         x = column - 1;
-        withinTile += scale;
+        columnInTile = scale;
     }
     if (x < 0) {
         if (!wrapsAround)
-            return BACKGROUND_COLOUR;
+            return nullptr;
         x = width - 1;
     }
-    return tilePixel(tiles(static_cast<int>(x), y), withinTile, py % scale);
+    return &tiles(static_cast<int>(x), y);
+}
+
+Rgb FertilityPicture::mapPixel(long px, long py) const
+{
+    long columnInTile = 0;
+    const TileLook* tile = tileOfColumn(px / scale, static_cast<int>(py / scale), columnInTile);
+    if (tile == nullptr)
+        return BACKGROUND_COLOUR;
+    return tilePixel(*tile, columnInTile + px % scale, bandsOf(py % scale));
+}
+
+// Which of a tile's bands a pixel row within it crosses: the parts of a
+// tile's drawing that depend on the row alone. Two rows of a tile row with
+// the same bands have the same pixels.
+FertilityPicture::RowBands FertilityPicture::bandsOf(long withinRow) const
+{
+    RowBands bands;
+    // A river: a band across the middle, a quarter of the scale high.
+    const long band = std::max(1, scale / 4);
+    const long bandTop = scale / 2 - band / 2;
+    bands.river = withinRow >= bandTop && withinRow < bandTop + band;
+    // A special resource's square, at least 2 pixels a side so that it
+    // reads from scale 4.
+    const long side = std::max(2, scale * 3 / 8);
+    const long squareTop = scale / 2 - side / 2;
+    bands.resource = withinRow >= squareTop && withinRow < squareTop + side;
+    // A start position's cross and the outline's frame, an eighth of the
+    // scale thick.
+    const long thickness = std::max(1, scale / 8);
+    bands.startAcross = std::labs(withinRow - scale / 2) < thickness;
+    bands.startDown = withinRow >= scale / 8 && withinRow < scale - scale / 8;
+    const long frameMinScale = 6;
+    bands.outlineFrame = scale >= frameMinScale && (withinRow < thickness || withinRow >= scale - thickness);
+    // A city's white box, half the tile high from scale 4 on (the whole
+    // height below), and its dark border.
+    const long fillTop = scale / 4;
+    const long border = std::max(1, scale / 8);
+    bands.cityFill = withinRow >= fillTop && withinRow < scale - fillTop;
+    bands.cityBorder = withinRow >= fillTop - border && withinRow < scale - fillTop + border;
+    return bands;
+}
+
+// The bands that some tile drawn in columns first to last of tile row y
+// has, the others being the same in every pixel row of it.
+FertilityPicture::RowBands FertilityPicture::bandsDrawn(int y, long first, long last) const
+{
+    RowBands drawn;
+    for (long column = first; column <= last; ++column) {
+        long columnInTile = 0;
+        const TileLook* tile = tileOfColumn(column, y, columnInTile);
+        if (tile == nullptr)
+            continue;
+        drawn.river = drawn.river || tile->river;
+        drawn.resource = drawn.resource || tile->resource;
+        drawn.startAcross = drawn.startDown = drawn.startAcross || tile->start;
+        drawn.outlineFrame = drawn.outlineFrame || tile->differs;
+        drawn.cityFill = drawn.cityBorder = drawn.cityFill || tile->city;
+    }
+    return drawn;
 }
 
 // A border inside the tile that covers less than half of it: a frame from
 // scale 6 on, where one fits so; the left and right sides at scales 2 to 5;
 // the left pixel at scale 1.
-bool FertilityPicture::onOutline(long withinTile, long withinRow) const
+bool FertilityPicture::onOutline(long withinTile, const RowBands& row) const
 {
     const long tileWidth = 2L * scale;
     if (scale == 1)
         return withinTile == 0;
     const long thickness = std::max(1, scale / 8);
     const bool onSide = withinTile < thickness || withinTile >= tileWidth - thickness;
-    const long frameMinScale = 6;
-    if (scale < frameMinScale)
-        return onSide;
-    return onSide || withinRow < thickness || withinRow >= scale - thickness;
+    return onSide || row.outlineFrame;
 }
 
-Rgb FertilityPicture::tilePixel(const TileLook& tile, long withinTile, long withinRow) const
+Rgb FertilityPicture::tilePixel(const TileLook& tile, long withinTile, const RowBands& row) const
 {
     Rgb colour = tile.colour;
-    if (tile.river) {
-        const long band = std::max(1, scale / 4);
-        const long bandTop = scale / 2 - band / 2;
-        if (withinRow >= bandTop && withinRow < bandTop + band)
-            colour = RIVER_COLOUR;
-    }
-    if (tile.resource) {
-        // A square in the tile's left quarter, at least 2 pixels a side so
-        // that it reads from scale 4, clear of a city's box from scale 8.
+    if (tile.river && row.river)
+        colour = RIVER_COLOUR;
+    if (tile.resource && row.resource) {
+        // The square lies in the tile's left quarter, clear of a city's box
+        // from scale 8.
         const long side = std::max(2, scale * 3 / 8);
         const long left = std::max(0L, scale / 4 - side / 2);
-        const long top = scale / 2 - side / 2;
-        if (withinTile >= left && withinTile < left + side && withinRow >= top && withinRow < top + side)
+        if (withinTile >= left && withinTile < left + side)
             colour = RESOURCE_MARK_COLOUR;
     }
     if (tile.start) {
-        // A cross through the tile's middle, a quarter of the scale thick.
+        // A cross through the tile's middle.
         const long thickness = std::max(1, scale / 8);
         const long middleX = scale;
-        const long middleY = scale / 2;
-        const bool across = std::labs(withinRow - middleY) < thickness && std::labs(withinTile - middleX) < scale / 2;
-        const bool down = std::labs(withinTile - middleX) < thickness && withinRow >= scale / 8 &&
-                          withinRow < scale - scale / 8;
+        const bool across = row.startAcross && std::labs(withinTile - middleX) < scale / 2;
+        const bool down = std::labs(withinTile - middleX) < thickness && row.startDown;
         if (across || down)
             colour = START_MARK_COLOUR;
     }
-    const bool outline = tile.differs && onOutline(withinTile, withinRow);
+    const bool outline = tile.differs && onOutline(withinTile, row);
     if (outline)
         colour = DIFFERENCE_OUTLINE_COLOUR;
     if (tile.city) {
         // The city's white middle stays visible even inside an outline.
-        const Rgb city = cityPixel(withinTile, withinRow, colour);
+        const Rgb city = cityPixel(withinTile, row, colour);
         if (!outline || city == CITY_FILL_COLOUR)
             colour = city;
     }
     return colour;
 }
 
-// A white box one scale wide in the tile's middle, half the tile high from
-// scale 4 on (the whole height below), with a dark border around it as far
-// as the tile has room. At scale 2 the tile's four columns read border,
-// white, white, border.
-Rgb FertilityPicture::cityPixel(long withinTile, long withinRow, Rgb underneath) const
+// A white box one scale wide in the tile's middle, with a dark border
+// around it as far as the tile has room. At scale 2 the tile's four columns
+// read border, white, white, border.
+Rgb FertilityPicture::cityPixel(long withinTile, const RowBands& row, Rgb underneath) const
 {
-    const long fillTop = scale / 4;
     const long fillLeft = scale / 2;
     const long fillRight = fillLeft + scale;
     const long border = std::max(1, scale / 8);
-    const bool inFillRows = withinRow >= fillTop && withinRow < scale - fillTop;
-    if (inFillRows && withinTile >= fillLeft && withinTile < fillRight)
+    if (row.cityFill && withinTile >= fillLeft && withinTile < fillRight)
         return CITY_FILL_COLOUR;
-    const bool inBorderRows = withinRow >= fillTop - border && withinRow < scale - fillTop + border;
-    if (inBorderRows && withinTile >= fillLeft - border && withinTile < fillRight + border)
+    if (row.cityBorder && withinTile >= fillLeft - border && withinTile < fillRight + border)
         return CITY_BORDER_COLOUR;
     return underneath;
 }
@@ -496,7 +568,7 @@ Rgb FertilityPicture::labelPixel(long px, long py) const
             return LEGEND_TEXT_COLOUR;
         return BACKGROUND_COLOUR;
     }
-    const long thickness = std::max(1, scale / 16);
+    const long thickness = gridThickness();
     const bool tickBelow = py >= mapPixelHeight() && px < mapPixelWidth() &&
                            (px / scale) % (2L * options.gridStep) == 0 && px % scale < thickness;
     const bool tickBeside = px >= mapPixelWidth() && px < mapPixelWidth() + labelUnit && py < mapPixelHeight() &&
@@ -513,25 +585,129 @@ Rgb FertilityPicture::legendPixel(long px, long py) const
     return legend[static_cast<std::size_t>(unitY * LEGEND_WIDTH + unitX)];
 }
 
+// The grid's labels beside and below the map, or the legend strip.
+Rgb FertilityPicture::outsideMapPixel(long px, long py) const
+{
+    const long labelsEnd = mapPixelHeight() + geometry.labelStripHeight;
+    if (py < labelsEnd && options.gridStep > 0)
+        return labelPixel(px, py);
+    if (py < labelsEnd)
+        return BACKGROUND_COLOUR;
+    return legendPixel(px, py - labelsEnd);
+}
+
+namespace {
+
+unsigned char* putPixel(unsigned char* rgb, Rgb colour)
+{
+    *rgb++ = colour.red;
+    *rgb++ = colour.green;
+    *rgb++ = colour.blue;
+    return rgb;
+}
+
+// The same in the layout of a window's pixels: 3 bytes, or 4 with alpha 255.
+unsigned char* putPixel(unsigned char* out, Rgb colour, PixelLayout layout)
+{
+    out = putPixel(out, colour);
+    if (layout == PixelLayout::RGBA)
+        *out++ = 255;
+    return out;
+}
+
+} // namespace
+
 void FertilityPicture::renderRow(long py, unsigned char* rgb) const
 {
     const long pictureWidth = pixelWidth();
-    const long labelsEnd = mapPixelHeight() + geometry.labelStripHeight;
     const long mapEnd = py < mapPixelHeight() ? mapPixelWidth() : 0;
     for (long px = 0; px < pictureWidth; ++px) {
         Rgb colour;
         if (px < mapEnd)
             colour = onGridLine(px, py) ? GRID_COLOUR : mapPixel(px, py);
-        else if (py < labelsEnd && options.gridStep > 0)
-            colour = labelPixel(px, py);
-        else if (py < labelsEnd)
-            colour = BACKGROUND_COLOUR;
         else
-            colour = legendPixel(px, py - labelsEnd);
-        *rgb++ = colour.red;
-        *rgb++ = colour.green;
-        *rgb++ = colour.blue;
+            colour = outsideMapPixel(px, py);
+        rgb = putPixel(rgb, colour);
     }
+}
+
+// Pixels from to to - 1 of map row py (all within the map), as mapPixel and
+// onGridLine colour them, a half column at a time: its tile, and whether a
+// grid line runs down it, are worked out once, and a tile without a river,
+// mark, outline or city is one colour. row holds the row's bands, gridRow
+// whether a grid line runs along it. Answers where the next pixel goes.
+unsigned char* FertilityPicture::renderMapRun(long py, long from, long to, const RowBands& row, bool gridRow,
+                                              PixelLayout layout, unsigned char* rgb) const
+{
+    const int y = static_cast<int>(py / scale);
+    const long thickness = gridThickness();
+    for (long px = from; px < to;) {
+        const long column = px / scale;
+        const long columnLeft = column * scale;
+        const long runEnd = std::min(to, columnLeft + scale);
+        long columnInTile = 0;
+        const TileLook* tile = tileOfColumn(column, y, columnInTile);
+        const long gridPixels = options.gridStep > 0 && column % (2L * options.gridStep) == 0 ? thickness : 0;
+        const bool plain = tile == nullptr || !(tile->river || tile->resource || tile->start || tile->differs ||
+                                                tile->city);
+        const Rgb plainColour = tile == nullptr ? BACKGROUND_COLOUR : tile->colour;
+        for (; px < runEnd; ++px) {
+            const long withinColumn = px - columnLeft;
+            if (gridRow || withinColumn < gridPixels)
+                rgb = putPixel(rgb, GRID_COLOUR, layout);
+            else if (plain)
+                rgb = putPixel(rgb, plainColour, layout);
+            else
+                rgb = putPixel(rgb, tilePixel(*tile, columnInTile + withinColumn, row), layout);
+        }
+    }
+    return rgb;
+}
+
+// A map row is drawn once for each kind of row in its tile row: a row with
+// the bands and grid line of the row above it, in the same tile row, copies
+// that row's map part.
+void FertilityPicture::renderWindow(long left, long top, long windowWidth, long windowHeight, unsigned char* rgb,
+                                    PixelLayout layout) const
+{
+    if (left < 0 || top < 0 || windowWidth < 0 || windowHeight < 0 || left > pixelWidth() - windowWidth ||
+        top > pixelHeight() - windowHeight)
+        throw std::runtime_error("The window " + std::to_string(windowWidth) + " x " + std::to_string(windowHeight) +
+                                 " at " + std::to_string(left) + "," + std::to_string(top) +
+                                 " is not inside the picture.");
+    const long right = left + windowWidth;
+    const std::size_t pixelBytes = layout == PixelLayout::RGBA ? 4 : 3;
+    const std::size_t rowBytes = pixelBytes * static_cast<std::size_t>(windowWidth);
+    RowBands above{};
+    RowBands drawn{}; // the bands some tile of the tile row in the window has
+    bool gridAbove = false;
+    for (long py = top; py < top + windowHeight; ++py) {
+        long px = left;
+        if (py < mapPixelHeight() && px < mapPixelWidth()) {
+            const long mapEnd = std::min(right, mapPixelWidth());
+            if (py == top || py % scale == 0)
+                drawn = bandsDrawn(static_cast<int>(py / scale), px / scale, (mapEnd - 1) / scale);
+            const RowBands row = bandsOf(py % scale) & drawn;
+            const bool gridRow = options.gridStep > 0 && (py / scale) % options.gridStep == 0 &&
+                                 py % scale < gridThickness();
+            if (py > top && py % scale != 0 && row == above && gridRow == gridAbove)
+                rgb = std::copy(rgb - rowBytes, rgb - rowBytes + pixelBytes * static_cast<std::size_t>(mapEnd - left),
+                                rgb);
+            else
+                rgb = renderMapRun(py, px, mapEnd, row, gridRow, layout, rgb);
+            above = row;
+            gridAbove = gridRow;
+            px = mapEnd;
+        }
+        for (; px < right; ++px)
+            rgb = putPixel(rgb, outsideMapPixel(px, py), layout);
+    }
+}
+
+void FertilityPicture::renderLegendUnits(unsigned char* rgb, PixelLayout layout) const
+{
+    for (const Rgb& unit : legend)
+        rgb = putPixel(rgb, unit, layout);
 }
 
 void FertilityPicture::draw(RgbRowSink& sink) const

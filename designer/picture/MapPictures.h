@@ -36,6 +36,10 @@ enum class PictureStyle : int { FERTILITY, TERRAIN };
 // file (DIFFERS) or store a value that is not the game's rating (STALE).
 enum class OutlineMeaning : int { DIFFERS, STALE };
 
+// How a window's pixels are laid out: 3 bytes (red, green, blue), or 4 with
+// an alpha of 255 after them, as a browser's canvas takes them.
+enum class PixelLayout : int { RGB, RGBA };
+
 // A tile in game coordinates.
 struct TilePosition {
     int x = 0;
@@ -105,6 +109,19 @@ public:
     FertilityPicture(const Civ2Map& map, const PictureOptions& options,
                      const std::function<bool(int, int)>& outlined = nullptr);
 
+    // The same picture at newScale (1 or more), without reading the map
+    // again: what a zoom draws. The tiles' looks and the legend do not
+    // depend on the scale, except where marks show (MARK_MIN_SCALE and up);
+    // throws std::runtime_error when they show at one of the two scales and
+    // not at the other (the picture is made anew from the map then).
+    FertilityPicture(const FertilityPicture& picture, int newScale);
+    FertilityPicture(const FertilityPicture&) = default;
+
+    // Whether marks show at atScale in this picture (it asked for them).
+    bool marksShownAt(int atScale) const;
+    // The pixels a tile is high.
+    int pixelScale() const { return scale; }
+
     // The map's width x scale pixels (plus the grid's label column), or the
     // legend's width if that is more.
     long pixelWidth() const;
@@ -119,6 +136,25 @@ public:
     // Hands every row from the top to sink, one row buffer in memory.
     // Whatever sink throws leaves.
     void draw(RgbRowSink& sink) const;
+
+    // Fills rgb with windowWidth x windowHeight pixels laid out as layout
+    // says, row by row: the pixels of the picture from (left, top) on, the
+    // same as renderRow gives there, looking each tile up once per half
+    // column and drawing a row once for each kind of row in its tile row,
+    // so that a page can draw the part it shows within a frame. Throws
+    // std::runtime_error when the window is not inside the picture (rgb
+    // untouched then).
+    void renderWindow(long left, long top, long windowWidth, long windowHeight, unsigned char* rgb,
+                      PixelLayout layout = PixelLayout::RGB) const;
+
+    // Fills rgb with the legend strip at one pixel a legend unit:
+    // LEGEND_WIDTH x LEGEND_HEIGHT pixels laid out as layout says, row by
+    // row; the strip below the picture shows each of them as a square of
+    // layout().legendUnit pixels a side. Never fails.
+    void renderLegendUnits(unsigned char* rgb, PixelLayout layout = PixelLayout::RGB) const;
+
+    // Where the picture's parts lie.
+    const PictureGeometry& layout() const { return geometry; }
 
 private:
     struct TileLook {
@@ -136,13 +172,49 @@ private:
     };
 
     long mapPixelWidth() const { return geometry.mapPixelWidth; }
+    // Which bands of a tile a pixel row crosses (see bandsOf).
+    struct RowBands {
+        bool river = false;
+        bool resource = false;
+        bool startAcross = false;
+        bool startDown = false;
+        bool outlineFrame = false;
+        bool cityFill = false;
+        bool cityBorder = false;
+
+        bool operator==(const RowBands& other) const
+        {
+            return river == other.river && resource == other.resource && startAcross == other.startAcross &&
+                   startDown == other.startDown && outlineFrame == other.outlineFrame &&
+                   cityFill == other.cityFill && cityBorder == other.cityBorder;
+        }
+        // The bands both have.
+        RowBands operator&(const RowBands& other) const
+        {
+            return {river && other.river,
+                    resource && other.resource,
+                    startAcross && other.startAcross,
+                    startDown && other.startDown,
+                    outlineFrame && other.outlineFrame,
+                    cityFill && other.cityFill,
+                    cityBorder && other.cityBorder};
+        }
+    };
+
     Rgb mapPixel(long px, long py) const;
-    Rgb tilePixel(const TileLook& tile, long withinTile, long withinRow) const;
-    bool onOutline(long withinTile, long withinRow) const;
+    const TileLook* tileOfColumn(long column, int y, long& columnInTile) const;
+    RowBands bandsOf(long withinRow) const;
+    RowBands bandsDrawn(int y, long first, long last) const;
+    long gridThickness() const;
+    unsigned char* renderMapRun(long py, long from, long to, const RowBands& row, bool gridRow, PixelLayout layout,
+                                unsigned char* rgb) const;
+    Rgb outsideMapPixel(long px, long py) const;
+    Rgb tilePixel(const TileLook& tile, long withinTile, const RowBands& row) const;
+    bool onOutline(long withinTile, const RowBands& row) const;
     bool onGridLine(long px, long py) const;
     Rgb labelPixel(long px, long py) const;
     Rgb legendPixel(long px, long py) const;
-    Rgb cityPixel(long withinTile, long withinRow, Rgb underneath) const;
+    Rgb cityPixel(long withinTile, const RowBands& row, Rgb underneath) const;
     void placeLabels();
     void drawFertilityLegend(bool anyOutlined, bool marked);
     void drawTerrainLegend(bool anyOutlined, bool marked);
