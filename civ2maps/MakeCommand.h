@@ -1,8 +1,8 @@
 // civ2maps make: a new map-only file from a heightmap, a picture of terrain
 // or a seed, valid for the game at once (the designer core's map making),
 // with the knobs of the game's world setup.
-#ifndef CIV2FERT_MAKECOMMAND_H
-#define CIV2FERT_MAKECOMMAND_H
+#ifndef CIV2MAPS_MAKECOMMAND_H
+#define CIV2MAPS_MAKECOMMAND_H
 
 #include <cstdint>
 #include <ostream>

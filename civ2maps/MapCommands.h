@@ -1,11 +1,11 @@
-// civ2fert's commands over whole maps: copy a map between files, list,
+// civ2maps's commands over whole maps: copy a map between files, list,
 // remove and move a ToT game's maps, resize a map-only file, its start
 // positions, and the resource seed. Each is a row of the command table; the
 // work is the designer core's (MapTransfer, MapResize, StartPositions,
 // ResourceSeed), a command reads its files, calls it, and writes OUT through
 // writeGame after requireGameTarget, so a failure writes nothing.
-#ifndef CIV2FERT_MAPCOMMANDS_H
-#define CIV2FERT_MAPCOMMANDS_H
+#ifndef CIV2MAPS_MAPCOMMANDS_H
+#define CIV2MAPS_MAPCOMMANDS_H
 
 #include <string>
 

@@ -1,8 +1,8 @@
-// civ2fert paint: changes the terrain, rivers, special resources and
+// civ2maps paint: changes the terrain, rivers, special resources and
 // improvements of the tiles a designer chose, keeping the fertility and body
 // counters the game derives from them as the game would store them.
-#ifndef CIV2FERT_PAINTCOMMAND_H
-#define CIV2FERT_PAINTCOMMAND_H
+#ifndef CIV2MAPS_PAINTCOMMAND_H
+#define CIV2MAPS_PAINTCOMMAND_H
 
 #include <ostream>
 #include <string>

@@ -1,7 +1,7 @@
-// civ2fert refresh: recomputes the stored fertility of one map or of every
+// civ2maps refresh: recomputes the stored fertility of one map or of every
 // map and writes the game to another file (or over the one read).
-#ifndef CIV2FERT_REFRESHCOMMAND_H
-#define CIV2FERT_REFRESHCOMMAND_H
+#ifndef CIV2MAPS_REFRESHCOMMAND_H
+#define CIV2MAPS_REFRESHCOMMAND_H
 
 #include <ostream>
 #include <string>

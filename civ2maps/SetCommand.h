@@ -1,7 +1,7 @@
-// civ2fert set: stores one fertility value on the tiles a designer chose,
+// civ2maps set: stores one fertility value on the tiles a designer chose,
 // to keep computer players from founding cities there (0) or to draw them.
-#ifndef CIV2FERT_SETCOMMAND_H
-#define CIV2FERT_SETCOMMAND_H
+#ifndef CIV2MAPS_SETCOMMAND_H
+#define CIV2MAPS_SETCOMMAND_H
 
 #include <ostream>
 #include <string>

@@ -46,7 +46,7 @@ private:
     unsigned char* out;
 };
 
-// The fertility values a tile stores: a nibble, as civ2fert set takes them.
+// The fertility values a tile stores: a nibble, as civ2maps set takes them.
 const int MIN_FERTILITY = 0;
 const int MAX_FERTILITY = Civ2Map::MAX_FERTILITY;
 

@@ -1,14 +1,14 @@
 """The page civ2maps.html in headless Chromium, opened from disk, checked
-against the native civ2fert: every example file opens through the file input
-and is drawn with the same pixels as `civ2fert show --png`, a tile's panel
-holds what `civ2fert tile` prints, and a truncated file shows the library's
+against the native civ2maps: every example file opens through the file input
+and is drawn with the same pixels as `civ2maps show --png`, a tile's panel
+holds what `civ2maps tile` prints, and a truncated file shows the library's
 message while the page goes on working; edits made with the brush, the
 rectangle, the terrain tool and refresh download as the same bytes that
-`civ2fert set` and `civ2fert refresh` write, and undo and redo take them
+`civ2maps set` and `civ2maps refresh` write, and undo and redo take them
 back and put them back.
 
 Run by CTest in the web build:
-  test_page.py --page civ2maps.html --civ2fert CIV2FERT --examples DIR
+  test_page.py --page civ2maps.html --civ2maps CIV2MAPS --examples DIR
                --chromium CHROMIUM --chromedriver CHROMEDRIVER --work DIR
 """
 
@@ -37,7 +37,7 @@ WAIT_SECONDS = 30
 
 
 def decode_png(data):
-    """The pixels of an 8-bit RGB, non-interlaced PNG (what civ2fert writes)
+    """The pixels of an 8-bit RGB, non-interlaced PNG (what civ2maps writes)
     as (width, height, bytes of RGB rows)."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG file"
     position, idat, header = 8, b"", None
@@ -50,7 +50,7 @@ def decode_png(data):
         elif kind == b"IDAT":
             idat += body
     width, height, depth, colour, _, _, interlace = header
-    assert (depth, colour, interlace) == (8, 2, 0), "civ2fert writes 8-bit RGB without interlacing"
+    assert (depth, colour, interlace) == (8, 2, 0), "civ2maps writes 8-bit RGB without interlacing"
     raw = zlib.decompress(idat)
     stride = width * 3
     rows, previous = bytearray(), bytearray(stride)
@@ -77,10 +77,10 @@ def decode_png(data):
     return width, height, bytes(rows)
 
 
-def run_civ2fert(*arguments, cwd):
-    done = subprocess.run([ARGS.civ2fert, *arguments], cwd=cwd, capture_output=True, text=True)
+def run_civ2maps(*arguments, cwd):
+    done = subprocess.run([ARGS.civ2maps, *arguments], cwd=cwd, capture_output=True, text=True)
     if done.returncode != 0:
-        raise AssertionError("civ2fert %s failed: %s" % (" ".join(arguments), done.stderr))
+        raise AssertionError("civ2maps %s failed: %s" % (" ".join(arguments), done.stderr))
     return done.stdout
 
 
@@ -104,8 +104,8 @@ class BrowserTest(unittest.TestCase):
     """Headless Chromium with the page open, and what the tests do with it."""
     @classmethod
     def setUpClass(cls):
-        if not os.path.exists(ARGS.civ2fert):
-            raise RuntimeError("no native civ2fert at %s: build the default preset first" % ARGS.civ2fert)
+        if not os.path.exists(ARGS.civ2maps):
+            raise RuntimeError("no native civ2maps at %s: build the default preset first" % ARGS.civ2maps)
         os.makedirs(ARGS.work, exist_ok=True)
         cls.work = tempfile.mkdtemp(dir=ARGS.work)
         options = webdriver.ChromeOptions()
@@ -166,7 +166,7 @@ class BrowserTest(unittest.TestCase):
             arguments += ["--grid", str(grid)]
         if marks:
             arguments.append("--marks")
-        run_civ2fert(*arguments, cwd=ARGS.examples)
+        run_civ2maps(*arguments, cwd=ARGS.examples)
         with open(png, "rb") as file:
             return decode_png(file.read())
 
@@ -183,10 +183,10 @@ class BrowserTest(unittest.TestCase):
 
 
 class PageTest(BrowserTest):
-    """Opening, drawing and inspecting files against civ2fert show, tile and
+    """Opening, drawing and inspecting files against civ2maps show, tile and
     analyze."""
 
-    def test_every_example_draws_as_civ2fert_show(self):
+    def test_every_example_draws_as_civ2maps_show(self):
         examples = sorted(f for f in os.listdir(ARGS.examples) if f.endswith((".sav", ".mp")))
         self.assertTrue(examples)
         for name in examples:
@@ -208,7 +208,7 @@ class PageTest(BrowserTest):
                 self.choose(style=style, scale=scale, stale=stale, grid=grid, marks=marks)
                 self.assert_same_picture("world-city.mp", 0, style, scale, stale, grid, marks)
 
-    def test_tile_panel_and_analysis_hold_what_civ2fert_prints(self):
+    def test_tile_panel_and_analysis_hold_what_civ2maps_prints(self):
         self.open_file(os.path.join(ARGS.examples, "world-city.mp"))
         scale = 5
         self.choose(scale=scale)
@@ -218,10 +218,10 @@ class PageTest(BrowserTest):
         offset_x = (x + 1) * scale + scale // 2 - picture.size["width"] // 2
         offset_y = y * scale + scale // 2 - picture.size["height"] // 2
         ActionChains(self.driver).move_to_element_with_offset(picture, offset_x, offset_y).click().perform()
-        expected_tile = run_civ2fert("tile", "world-city.mp", str(x), str(y), cwd=ARGS.examples)
+        expected_tile = run_civ2maps("tile", "world-city.mp", str(x), str(y), cwd=ARGS.examples)
         WebDriverWait(self.driver, WAIT_SECONDS).until(
             lambda d: self.element("tile-panel").get_attribute("textContent") == expected_tile)
-        expected_analysis = run_civ2fert("analyze", "world-city.mp", cwd=ARGS.examples)
+        expected_analysis = run_civ2maps("analyze", "world-city.mp", cwd=ARGS.examples)
         self.assertEqual(self.element("analysis").get_attribute("textContent"), expected_analysis)
 
     def test_a_dropped_file_opens(self):
@@ -246,7 +246,7 @@ class PageTest(BrowserTest):
             data = file.read()
         with open(truncated, "wb") as file:
             file.write(data[:len(data) // 2])
-        message = subprocess.run([ARGS.civ2fert, "show", "truncated.sav"], cwd=self.work,
+        message = subprocess.run([ARGS.civ2maps, "show", "truncated.sav"], cwd=self.work,
                                  capture_output=True, text=True).stderr.strip()
         self.assertTrue(message)
 
@@ -337,15 +337,15 @@ class EditTools(BrowserTest):
             time.sleep(0.05)
         self.fail("no download of %s: %s" % (name, os.listdir(self.downloads)))
 
-    def civ2fert_output(self, *steps, name=None):
-        """The bytes of the file made by running each step (civ2fert's
+    def civ2maps_output(self, *steps, name=None):
+        """The bytes of the file made by running each step (civ2maps's
         arguments after FILE OUT) on the output of the one before."""
         source = os.path.join(ARGS.examples, name or self.NAME)
         # A folder of its own: civ2maps refuses to write over another game.
         folder = tempfile.mkdtemp(dir=self.work)
         for number, step in enumerate(steps):
             out = os.path.join(folder, "step%d.sav" % number)
-            run_civ2fert(step[0], source, out, *step[1:], cwd=self.work)
+            run_civ2maps(step[0], source, out, *step[1:], cwd=self.work)
             source = out
         with open(source, "rb") as file:
             return file.read()
@@ -358,12 +358,12 @@ class EditTools(BrowserTest):
 class EditTest(EditTools):
     """Edits in the page against civ2maps set, refresh and paint on world-fw.sav."""
 
-    def test_brush_rectangle_and_terrain_download_as_civ2fert_set_writes(self):
+    def test_brush_rectangle_and_terrain_download_as_civ2maps_set_writes(self):
         brushed = [(10, 6), (12, 6), (13, 7), (15, 7)]
         self.set_inputs(value=3)
         self.drag("tool-brush", brushed)
         tiles = [argument for x, y in brushed for argument in ("--tile", "%d,%d" % (x, y))]
-        self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "3", *tiles)))
+        self.assertEqual(self.download(), self.civ2maps_output(("set", "--value", "3", *tiles)))
 
         self.set_inputs(value=11)
         self.drag("tool-rectangle", [(30, 20), (24, 14)])
@@ -371,12 +371,12 @@ class EditTest(EditTools):
         self.driver.execute_script("document.getElementById('terrain-choice').value = '7';  // glacier")
         self.after_edit(lambda: self.element("tool-terrain").click())
         self.assertNotEqual(self.element("edit-status").text.split()[0], "0", "no glacier tile changed")
-        self.assertEqual(self.download(), self.civ2fert_output(
+        self.assertEqual(self.download(), self.civ2maps_output(
             ("set", "--value", "3", *tiles), ("set", "--value", "11", "--area", "24,14,30,20"),
             ("set", "--value", "5", "--terrain", "glacier")))
 
-    def test_refresh_of_the_map_and_of_chosen_tiles_download_as_civ2fert_refresh_writes(self):
-        refreshed = self.civ2fert_output(("refresh",))
+    def test_refresh_of_the_map_and_of_chosen_tiles_download_as_civ2maps_refresh_writes(self):
+        refreshed = self.civ2maps_output(("refresh",))
         self.after_edit(lambda: self.element("refresh").click())
         self.assertEqual(self.download(), refreshed)
         # Spoil a rectangle of the refreshed map and refresh only its tiles:
@@ -392,7 +392,7 @@ class EditTest(EditTools):
         self.assertFalse(self.element("undo").is_enabled())
         self.set_inputs(value=9)
         self.drag("tool-brush", [(4, 4), (6, 4)])
-        painted = self.civ2fert_output(("set", "--value", "9", "--tile", "4,4", "--tile", "6,4"))
+        painted = self.civ2maps_output(("set", "--value", "9", "--tile", "4,4", "--tile", "6,4"))
         self.after_edit(lambda: self.element("undo").click())
         self.assertEqual(self.download(), self.original())
         self.assertTrue(self.element("redo").is_enabled())
@@ -408,7 +408,7 @@ class EditTest(EditTools):
         # Six mouse positions along row 10 pass over its 20 tiles.
         self.set_inputs(value=13)
         self.drag("tool-brush", [(0, 10), (8, 10), (16, 10), (24, 10), (32, 10), (38, 10)])
-        self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "13", "--area", "0,10,38,10")))
+        self.assertEqual(self.download(), self.civ2maps_output(("set", "--value", "13", "--area", "0,10,38,10")))
 
     def test_a_wide_brush_covers_the_tiles_around_across_the_seam(self):
         self.set_inputs(value=4)
@@ -417,9 +417,9 @@ class EditTest(EditTools):
         self.driver.execute_script("document.getElementById('brush-size').value = '1';")
         around = [(0, 10), (2, 10), (38, 10), (1, 9), (39, 9), (1, 11), (39, 11), (0, 8), (0, 12)]
         tiles = [argument for x, y in around for argument in ("--tile", "%d,%d" % (x, y))]
-        self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "4", *tiles)))
+        self.assertEqual(self.download(), self.civ2maps_output(("set", "--value", "4", *tiles)))
 
-    def test_a_rectangle_with_shift_crosses_the_seam_as_civ2fert_area(self):
+    def test_a_rectangle_with_shift_crosses_the_seam_as_civ2maps_area(self):
         self.set_inputs(value=2)
         # The drag shows its rectangle before the button is released.
         self.element("tool-rectangle").click()
@@ -432,7 +432,7 @@ class EditTest(EditTools):
         self.after_edit(lambda: ActionChains(self.driver, duration=0).release().key_up(Keys.SHIFT).perform())
         self.assertFalse(self.element("selection-box").is_displayed())
         self.element("tool-rectangle").click()
-        self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "2", "--area", "34,4,4,8")))
+        self.assertEqual(self.download(), self.civ2maps_output(("set", "--value", "2", "--area", "34,4,4,8")))
 
     def test_an_empty_fertility_field_is_refused(self):
         self.set_inputs(value="")
@@ -456,7 +456,7 @@ class EditTest(EditTools):
         self.set_inputs(action="paint", resource="hidden")
         self.driver.execute_script("document.getElementById('terrain-choice').value = '7';  // glacier")
         self.after_edit(lambda: self.element("tool-terrain").click())
-        self.assertEqual(self.download(), self.civ2fert_output(
+        self.assertEqual(self.download(), self.civ2maps_output(
             ("paint", "--area", "6,6,12,10", "--to", "2"), ("paint", "--line", "2,2,20,12", "--river", "on"),
             ("paint", "--fill", "8,8", "--to", "3"), ("paint", "--terrain", "glacier", "--resource", "hidden")))
         # Undo takes back the whole records a paint changed.
@@ -479,7 +479,7 @@ class EditTest(EditTools):
         self.assertEqual(self.driver.title, "%s, map 0 - civ2maps" % self.NAME)
         self.after_edit(lambda: ActionChains(self.driver).key_down(Keys.CONTROL).key_down(Keys.SHIFT)
                         .send_keys("z").key_up(Keys.SHIFT).key_up(Keys.CONTROL).perform())
-        painted = self.civ2fert_output(("set", "--value", "7", "--tile", "4,4"))
+        painted = self.civ2maps_output(("set", "--value", "7", "--tile", "4,4"))
         self.assertEqual(self.download(), painted)
         self.after_edit(lambda: ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("z")
                         .key_up(Keys.CONTROL).perform())
@@ -545,7 +545,7 @@ class MapsOfOneFileTest(EditTools):
         self.choose(map_index=1, scale=self.SCALE)
         self.set_inputs(value=12)
         self.drag("tool-rectangle", [(2, 2), (16, 10)])
-        edited = self.civ2fert_output(("set", "--map", "1", "--value", "12", "--area", "2,2,16,10"))
+        edited = self.civ2maps_output(("set", "--map", "1", "--value", "12", "--area", "2,2,16,10"))
         self.assertEqual(self.download(), edited)
         # Undo from map 0: the page goes to map 1 and takes the edit back there.
         self.choose(map_index=0, scale=self.SCALE)
@@ -559,7 +559,7 @@ class MapsOfOneFileTest(EditTools):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    for option in ("--page", "--civ2fert", "--examples", "--chromium", "--chromedriver", "--work"):
+    for option in ("--page", "--civ2maps", "--examples", "--chromium", "--chromedriver", "--work"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])

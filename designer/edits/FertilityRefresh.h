@@ -1,7 +1,7 @@
-// civ2fert refresh: recomputes the stored fertility of the tiles of a map
+// civ2maps refresh: recomputes the stored fertility of the tiles of a map
 // and lowers it near cities, by the game's own rule or the simple model.
-#ifndef CIV2FERT_FERTILITYREFRESH_H
-#define CIV2FERT_FERTILITYREFRESH_H
+#ifndef CIV2MAPS_FERTILITYREFRESH_H
+#define CIV2MAPS_FERTILITYREFRESH_H
 
 #include <functional>
 #include <string>

@@ -46,7 +46,7 @@ bool readsAs(const std::string& file, const std::string& probeName)
     return true;
 }
 
-// What civ2fert can see of why file did not load where the library's
+// What civ2maps can see of why file did not load where the library's
 // message gives no reason, or "" when it sees nothing more.
 std::string visibleReason(const std::string& file, bool ranOut)
 {
@@ -70,8 +70,8 @@ std::string visibleReason(const std::string& file, bool ranOut)
            "file)";
 }
 
-// What a file of no version civ2fert reads looks like, or "" when it looks
-// like nothing civ2fert knows.
+// What a file of no version civ2maps reads looks like, or "" when it looks
+// like nothing civ2maps knows.
 std::string unknownVersionReason(const std::string& file)
 {
     if (isPngPicture(file))
@@ -81,7 +81,7 @@ std::string unknownVersionReason(const std::string& file)
     return "";
 }
 
-// The library's fixed message stays first; the reason civ2fert sees, when
+// The library's fixed message stays first; the reason civ2maps sees, when
 // it sees one, follows it. Called only while error is being handled.
 [[noreturn]] void rethrowWithReason(const std::runtime_error& error, const std::string& reason)
 {
@@ -90,9 +90,9 @@ std::string unknownVersionReason(const std::string& file)
     throw std::runtime_error(std::string(error.what()) + " (" + reason + ")");
 }
 
-// What civ2fert reads beyond every load: version 51, and the bytes after a
+// What civ2maps reads beyond every load: version 51, and the bytes after a
 // map-only file's terrain block, so that a save writes them back.
-Civ2SavedGame::LoadOptions civ2fertLoadOptions()
+Civ2SavedGame::LoadOptions civ2mapsLoadOptions()
 {
     Civ2SavedGame::LoadOptions options;
     options.acceptVersion51 = true;
@@ -141,7 +141,7 @@ bool isPngPicture(const std::string& file)
 
 void loadGame(Civ2SavedGame& game, const std::string& file)
 {
-    loadTelling(file, [&] { game.load(file, civ2fertLoadOptions()); });
+    loadTelling(file, [&] { game.load(file, civ2mapsLoadOptions()); });
     // A saved game whose first bytes happen to read as a map-only header of
     // no tiles loads; it holds nothing a designer could mean.
     const bool noTiles = game.getNumMaps() > 0 && (game.getWidth() <= 0 || game.getHeight() <= 0);
@@ -154,7 +154,7 @@ void loadGame(Civ2SavedGame& game, const std::string& file)
 
 void loadGameFrom(Civ2SavedGame& game, std::istream& in, const std::string& file)
 {
-    loadTelling(file, [&] { game.loadFrom(in, file, civ2fertLoadOptions()); });
+    loadTelling(file, [&] { game.loadFrom(in, file, civ2mapsLoadOptions()); });
 }
 
 void requireMap(const Civ2SavedGame& game, const std::string& file, int mapIndex)

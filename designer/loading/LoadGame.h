@@ -1,6 +1,6 @@
-// How every civ2fert command reads a file and finds the map it works on.
-#ifndef CIV2FERT_LOADGAME_H
-#define CIV2FERT_LOADGAME_H
+// How every civ2maps command reads a file and finds the map it works on.
+#ifndef CIV2MAPS_LOADGAME_H
+#define CIV2MAPS_LOADGAME_H
 
 #include <istream>
 #include <string>
@@ -18,8 +18,8 @@ bool isPngPicture(const std::string& file);
 // Civ2SavedGame::load does, with its message, except where a designer needs
 // more: a file that cannot be opened is reported as "cannot read FILE: " +
 // the system's reason (or that it is a directory), a refused version's
-// message ends with a hint naming the versions civ2fert reads, and any other
-// failure has added in parentheses what civ2fert sees, when it sees
+// message ends with a hint naming the versions civ2maps reads, and any other
+// failure has added in parentheses what civ2maps sees, when it sees
 // something: a directory, an empty file, a saved game named .mp, or (for a
 // failure of kind ENDS_EARLY) a file shorter than its header says. A file
 // named .mp that loads as a map of no tiles but reads as a saved game is

@@ -1,9 +1,9 @@
-// The picture of one map drawn by civ2fert show --png: every tile in its
+// The picture of one map drawn by civ2maps show --png: every tile in its
 // place on the staggered grid, coloured by its stored fertility or by its
 // terrain, cities marked, with a legend strip below that says what each
 // colour means.
-#ifndef CIV2FERT_FERTILITYPICTURE_H
-#define CIV2FERT_FERTILITYPICTURE_H
+#ifndef CIV2MAPS_FERTILITYPICTURE_H
+#define CIV2MAPS_FERTILITYPICTURE_H
 
 #include <cstddef>
 #include <functional>

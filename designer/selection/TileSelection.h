@@ -1,8 +1,8 @@
 // The tiles an edit works on, chosen by tile, area, terrain, mask, line and
 // fill: a plain description that the command line's options (civ2maps
 // SelectionOptions) and the page's tools fill in, and what it chooses.
-#ifndef CIV2FERT_TILESELECTION_H
-#define CIV2FERT_TILESELECTION_H
+#ifndef CIV2MAPS_TILESELECTION_H
+#define CIV2MAPS_TILESELECTION_H
 
 #include <functional>
 #include <string>
@@ -29,7 +29,7 @@ struct TileLine {
     TileSpot to;
 };
 
-// The mask colour unless another is named: pure magenta, which civ2fert's
+// The mask colour unless another is named: pure magenta, which civ2maps's
 // pictures use only for outlines.
 const Rgb DEFAULT_MASK_COLOUR{255, 0, 255};
 
@@ -62,7 +62,7 @@ struct MaskStatistics {
 const int MASK_NEAR_COLOUR = 32;
 
 // Calls choose(x, y) for every tile of map that the PNG picture maskFile
-// marks in colour, filling statistics when it is not null; civ2fert's is
+// marks in colour, filling statistics when it is not null; civ2maps's is
 // forEachMaskedTile (FertilityMask.h), passed in so that choosing tiles needs
 // no PNG code where no mask can be read (the browser page).
 using MaskReader = std::function<void(const std::string& maskFile, const Civ2Map& map, Rgb colour,
@@ -79,7 +79,7 @@ std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selec
                                   const MaskReader& readMask = MaskReader());
 
 // Throws std::runtime_error "FILE: WHERE chose no tile of map N, so nothing
-// would change; ..." when chosen is empty, saying why where civ2fert can see
+// would change; ..." when chosen is empty, saying why where civ2maps can see
 // it: for each mask, how many of its pixels have the mask colour and, when
 // none do, the colour nearest it that the mask uses (see MASK_NEAR_COLOUR).
 // Reads the masks again only when chosen is empty.
