@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "LoadGame.h"
 #include "SystemReason.h"
 #include "WriteFile.h"
 #include "civ2maps_run.h"
@@ -377,6 +380,49 @@ TEST(Civ2MapsRefusal, SaysWhyAFileCouldNotBeRead)
     for (const auto& [file, errorPart] : cases) {
         SCOPED_TRACE(file);
         fixture::expectRefusal(dir.root(), {"show", file}, 1, errorPart);
+    }
+}
+
+// The page has a file's bytes, not the file: read from memory, the same
+// bytes give the same message, reason included, as read from disk.
+TEST(Civ2MapsRefusal, BytesInMemoryGiveTheReasonTheFileGives)
+{
+    fixture::TempDir dir;
+    Bytes zeroedStart = plainSave();
+    std::fill(zeroedStart.begin(), zeroedStart.begin() + 6, 0); // a map-only header of no tiles
+    const Bytes png = fixture::claimingPng(2, 2, false);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty.sav", {}, "is empty (0 bytes)"},
+        {"truncated.sav", truncatedSave(), "shorter than its header says"},
+        {"version41.sav", unknownVersion(), "(civ2maps reads versions "},
+        {"picture.sav", png, "is a PNG picture"},
+        {"game.mp", plainSave(), "looks like a saved game of version 44"},
+        {"no-tiles.mp", zeroedStart, "holds no map (this looks like a saved game"},
+        {"map.sav", fixture::build(fixture::makeLayout(fixture::MAP_ONLY, 20, 10)), "looks like a map-only file"},
+    };
+    const auto messageOf = [](const std::function<void(Civ2SavedGame&)>& load) {
+        Civ2SavedGame game;
+        try {
+            load(game);
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("loaded");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path(c.name);
+        fixture::writeFile(path, c.bytes);
+        const std::string fromFile = messageOf([&](Civ2SavedGame& game) { loadGame(game, path); });
+        std::filesystem::remove(path); // nothing on disk to see the reason in
+        std::istringstream in(std::string(c.bytes.begin(), c.bytes.end()));
+        const std::string fromBytes = messageOf([&](Civ2SavedGame& game) { loadGameFrom(game, in, path); });
+        EXPECT_TRUE(contains(fromFile, c.reason)) << fromFile;
+        EXPECT_EQ(fromBytes, fromFile);
     }
 }
 

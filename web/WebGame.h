@@ -65,8 +65,9 @@ public:
     // fileName (version 51 included; a name ending in .mp reads a map-only
     // file), through loadGameFrom. Only the last part of fileName after a
     // '/' or '\' is kept, and it names the file in the library's messages.
-    // Throws std::runtime_error with the library's message when the bytes
-    // are not a game it reads; the game open before stays open then,
+    // Throws std::runtime_error with civ2maps's message for the same bytes,
+    // reason included, when they are not a game it reads (the name alone
+    // where civ2maps names the path typed); the game open before stays open then,
     // unchanged, with its history.
     void open(const std::string& fileName, const std::string& bytes);
 

@@ -1,8 +1,9 @@
 """The page civ2maps.html in headless Chromium, opened from disk, checked
 against the native civ2maps: every example file opens through the file input
 and is drawn with the same pixels as `civ2maps show --png`, a tile's panel
-holds what `civ2maps tile` prints, and a truncated file shows the library's
-message while the page goes on working; edits made with the brush, the
+holds what `civ2maps tile` prints, and an empty, truncated or unknown file
+shows the message civ2maps gives for the same bytes, reason included, while
+the page goes on working; edits made with the brush, the
 rectangle, the terrain tool and refresh download as the same bytes that
 `civ2maps set` and `civ2maps refresh` write, and undo and redo take them
 back and put them back.
@@ -34,6 +35,8 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ARGS = None
 WAIT_SECONDS = 30
+# Where a saved game stores its version, a 16-bit little-endian word.
+VERSION_OFFSET = 10
 
 
 def decode_png(data):
@@ -239,24 +242,30 @@ class PageTest(BrowserTest):
         self.choose()
         self.assert_same_picture("world-fw.sav", 0, "fertility", 4, False)
 
-    def test_truncated_file_shows_the_message_and_the_page_goes_on(self):
-        source = os.path.join(ARGS.examples, "world-mge.sav")
-        truncated = os.path.join(self.work, "truncated.sav")
-        with open(source, "rb") as file:
+    def test_broken_files_show_the_message_civ2maps_gives_and_the_page_goes_on(self):
+        with open(os.path.join(ARGS.examples, "world-mge.sav"), "rb") as file:
             data = file.read()
-        with open(truncated, "wb") as file:
-            file.write(data[:len(data) // 2])
-        message = subprocess.run([ARGS.civ2maps, "show", "truncated.sav"], cwd=self.work,
-                                 capture_output=True, text=True).stderr.strip()
-        self.assertTrue(message)
-
+        unknown_version = bytearray(data)
+        unknown_version[VERSION_OFFSET:VERSION_OFFSET + 2] = (41).to_bytes(2, "little")
+        cases = [("empty.sav", b""), ("truncated.sav", data[:len(data) // 2]),
+                 ("version41.sav", bytes(unknown_version))]
         self.open_file(os.path.join(ARGS.examples, "world.mp"))
-        self.element("file-input").send_keys(truncated)
-        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: self.element("message").is_displayed())
-        shown = self.element("message").text
-        self.assertIn(shown, message)
-        # The game open before is still the one shown, and a new one opens.
-        self.assertIn("world.mp", self.element("summary").text)
+        for name, content in cases:
+            with self.subTest(name):
+                path = os.path.join(self.work, name)
+                with open(path, "wb") as file:
+                    file.write(content)
+                # civ2maps names the file as typed: here its name alone, as the page does.
+                message = subprocess.run([ARGS.civ2maps, "show", name], cwd=self.work,
+                                         capture_output=True, text=True).stderr.strip()
+                self.assertIn(name, message)
+                self.element("file-input").send_keys(path)
+                WebDriverWait(self.driver, WAIT_SECONDS).until(
+                    lambda d: self.element("message").is_displayed() and name in self.element("message").text)
+                self.assertEqual("civ2maps: " + self.element("message").text, message)
+                # The game open before is still the one shown.
+                self.assertIn("world.mp", self.element("summary").text)
+                self.driver.execute_script("document.getElementById('file-input').value = '';")
         self.open_file(os.path.join(ARGS.examples, "world-tot11.sav"))
         self.assertFalse(self.element("message").is_displayed())
         self.choose()
