@@ -32,7 +32,7 @@ extern const CommandSpec MAKE_COMMAND;
 MakeOptions parseMakeOptions(const Arguments& args);
 
 // Makes the map (from options.input when given, read by readMakeInput),
-// writes options.out through writeGame (after requireGameTarget) and prints
+// writes options.out through finishWrite (GameWrite.h) and prints
 // what it holds, the editions that take its size and analyze's verdict.
 // Throws std::runtime_error with the reader's or the designer core's
 // message, or "Could not open colour table: PATH"; nothing is written then.

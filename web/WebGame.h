@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "MapPictures.h"
-#include "FertilityRefresh.h"
+#include "FertilityEdits.h"
 #include "Paint.h"
 #include "TileEdits.h"
 #include "TileSelection.h"

@@ -187,7 +187,7 @@ void labelEntry(LegendCanvas& canvas, const Box& swatch, const std::string& name
 FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& options,
                                    const std::function<bool(int, int)>& outlined)
     : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), scale(std::max(1, options.scale)),
-      wrapsAround(!map.isFlat() && width % 2 == 0), options(options),
+      tilePixels(width, height, !map.isFlat(), scale), options(options),
       geometry(PictureGeometry::of(width, height, scale, options.gridStep > 0)), legendUnit(geometry.legendUnit),
       labelUnit(geometry.labelUnit), tiles(map)
 {
@@ -380,28 +380,14 @@ bool FertilityPicture::onGridLine(long px, long py) const
     return vertical || horizontal;
 }
 
-// Column c of row y is the left half of tile (c, y) when c + y is even and
-// the right half of tile (c - 1, y) otherwise. Column 0 of an odd row would
-// be the right half of tile (-1, y): on a round map that is the seam's tile,
-// (width - 1, y); on a flat map no tile, and the half column is background.
+// The tile a pixel shows is TilePixels's; where no tile lies (the flat
+// map's empty half column), the background.
 Rgb FertilityPicture::mapPixel(long px, long py) const
 {
-    const long column = px / scale;
-    if (column >= width)
+    const PixelTile pixel = tilePixels.at(px, py);
+    if (!pixel.onTile)
         return BACKGROUND_COLOUR;
-    const int y = static_cast<int>(py / scale);
-    long x = column;
-    long withinTile = px % scale;
-    if ((column + y) % 2 != 0) {
-        x = column - 1;
-        withinTile += scale;
-    }
-    if (x < 0) {
-        if (!wrapsAround)
-            return BACKGROUND_COLOUR;
-        x = width - 1;
-    }
-    return tilePixel(tiles(static_cast<int>(x), y), withinTile, py % scale);
+    return tilePixel(tiles(pixel.x, pixel.y), pixel.withinTile, pixel.withinRow);
 }
 
 // A border inside the tile that covers less than half of it: a frame from

@@ -87,7 +87,7 @@ void requireChosen(const std::vector<TileSpot>& chosen, const std::string& file,
                    const Civ2Map& map, const TileSelection& selection, const MaskReader& readMask = MaskReader());
 
 // Whether a tile (x, y) of map is among tiles, answered from a table of
-// map's tiles that the returned function owns; for refreshMap's chooser.
+// map's tiles that the returned function owns; for refreshFertility.
 std::function<bool(int x, int y)> tilesChosenOn(const Civ2Map& map, const std::vector<TileSpot>& tiles);
 
 // "X,Y", as messages and listings name a tile.
@@ -95,10 +95,6 @@ std::string tileName(int x, int y);
 
 // "1 tile" or "N tiles".
 std::string tileCount(long tiles);
-
-// The line a dry run of set or refresh prints for a tile that would change:
-// "Map M tile X,Y: BEFORE -> AFTER".
-std::string changeLine(int mapIndex, int x, int y, int before, int after);
 
 // Throws as requireOnMap, then UsageError "tile X,Y is not on the grid:
 // x + y must be even" when x + y is odd: the one refusal of a tile that names
