@@ -1,5 +1,5 @@
 #!/bin/sh
-# Times civ2fert show --png on the largest file it reads (a ToT 1.1 game
+# Times civ2maps show --png on the largest file it reads (a ToT 1.1 game
 # with four maps of 65535 tiles, about 3.4 MB) at scales 4 and 32, and
 # reports peak memory.
 #
@@ -17,7 +17,7 @@ RUNS=${RUNS:-3}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCIV2_BUILD_TESTS=OFF -DCIV2_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target civ2maps make_bench_files -j2 >/dev/null
-civ2fert=$build/civ2maps/civ2maps
+civ2maps=$build/civ2maps/civ2maps
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,7 +32,7 @@ run() {
     i=0
     while [ $i -lt "$RUNS" ]; do
         start=$(date +%s%N)
-        /usr/bin/time -o "$work/peak" -f '%M' "$civ2fert" show "$file" --png "$work/p.png" --scale "$1" \
+        /usr/bin/time -o "$work/peak" -f '%M' "$civ2maps" show "$file" --png "$work/p.png" --scale "$1" \
             >"$work/out" 2>&1
         end=$(date +%s%N)
         took=$(((end - start) / 1000000))
@@ -56,7 +56,7 @@ ns4=$(awk -v t="$ms4" -v p="$pixels4" 'BEGIN { printf "%.2f", t * 1e6 / p }')
 ns32=$(awk -v t="$ms32" -v p="$pixels32" 'BEGIN { printf "%.2f", t * 1e6 / p }')
 ratio=$(awk -v a="$ns32" -v b="$ns4" 'BEGIN { printf "%.2f", a / b }')
 
-printf 'civ2fert show --png, %s KB file\n' "$file_kb"
+printf 'civ2maps show --png, %s KB file\n' "$file_kb"
 printf '  scale 4:  %9s pixels %7s ms %6s ns/pixel %7s KB peak\n' "$pixels4" "$ms4" "$ns4" "$peak4"
 printf '  scale 32: %9s pixels %7s ms %6s ns/pixel %7s KB peak\n' "$pixels32" "$ms32" "$ns32" "$peak32"
 failures=0

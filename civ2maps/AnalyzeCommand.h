@@ -1,7 +1,7 @@
-// civ2fert analyze: a map checked as the game's map editor checks it, with
+// civ2maps analyze: a map checked as the game's map editor checks it, with
 // a one-line verdict naming every limit it breaks.
-#ifndef CIV2FERT_ANALYZECOMMAND_H
-#define CIV2FERT_ANALYZECOMMAND_H
+#ifndef CIV2MAPS_ANALYZECOMMAND_H
+#define CIV2MAPS_ANALYZECOMMAND_H
 
 #include <ostream>
 #include <string>

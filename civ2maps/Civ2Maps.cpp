@@ -71,7 +71,7 @@ const std::string MESSAGE_PREFIX = std::string(PROGRAM_NAME) + ": ";
 void reportUsageError(std::ostream& err, const UsageError& error)
 {
     err << MESSAGE_PREFIX << error.what() << "\n"
-        << civ2fertUsage() << "Try '" << PROGRAM_NAME << " --help' for more information.\n";
+        << civ2mapsUsage() << "Try '" << PROGRAM_NAME << " --help' for more information.\n";
 }
 
 } // namespace
@@ -84,17 +84,17 @@ const std::vector<const CommandSpec*>& commandTable()
     return table;
 }
 
-std::string civ2fertUsage()
+std::string civ2mapsUsage()
 {
     return usageText(commandTable());
 }
 
-std::string civ2fertHelp()
+std::string civ2mapsHelp()
 {
     return helpText(commandTable(), HELP_INTRODUCTION + fileParagraph(), HELP_CLOSING);
 }
 
-int runCiv2Fert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runCiv2Maps(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     CommandLine line;
     try {
@@ -107,10 +107,10 @@ int runCiv2Fert(const std::vector<std::string>& args, std::ostream& out, std::os
     try {
         switch (line.request) {
         case CommandLine::Request::HELP:
-            out << civ2fertUsage() << "\n" << civ2fertHelp();
+            out << civ2mapsUsage() << "\n" << civ2mapsHelp();
             break;
         case CommandLine::Request::VERSION:
-            out << PROGRAM_NAME << " " << CIV2FERT_VERSION << "\n";
+            out << PROGRAM_NAME << " " << CIV2MAPS_VERSION << "\n";
             break;
         case CommandLine::Request::COMMAND:
             line.command->run(line.arguments, out);

@@ -1,8 +1,8 @@
 // civ2maps as a function: the program's whole run short of the process, so
 // that a test (or another front end) runs it with streams of its own. The
 // command table lists what it runs (civ2maps --help).
-#ifndef CIV2FERT_CIV2FERT_H
-#define CIV2FERT_CIV2FERT_H
+#ifndef CIV2MAPS_CIV2MAPS_H
+#define CIV2MAPS_CIV2MAPS_H
 
 #include <ostream>
 #include <string>
@@ -19,14 +19,14 @@ const int EXIT_USAGE = 2;            // what was typed is wrong (UsageError, Ove
 const std::vector<const CommandSpec*>& commandTable();
 
 // The usage lines, and the whole --help text after them.
-std::string civ2fertUsage();
-std::string civ2fertHelp();
+std::string civ2mapsUsage();
+std::string civ2mapsHelp();
 
 // Runs civ2maps with args, the arguments after the program name: results go
 // to out, messages to err ("civ2maps: " + what went wrong, and the usage for
 // a command line that cannot be run). Returns the exit status. Results that
 // never reached out (out failing once flushed) are a failure too. Throws
 // nothing but std::bad_alloc from writing a message.
-int runCiv2Fert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runCiv2Maps(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 #endif

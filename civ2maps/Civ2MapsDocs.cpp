@@ -116,7 +116,7 @@ void writeSynopsis(std::ostream& out, const CommandSpec& command)
 // statuses; the command blocks are what helpText writes with neither.
 void splitHelp(std::string& introduction, std::string& closing)
 {
-    const std::string help = civ2fertHelp();
+    const std::string help = civ2mapsHelp();
     const std::string commands = helpText(commandTable(), "", "");
     const std::size_t at = help.find(commands);
     if (commands.empty() || at == std::string::npos)

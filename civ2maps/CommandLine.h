@@ -3,8 +3,8 @@
 // names its command, its operands and its options and says which function
 // runs it; adding an option or a command is one row plus the code that uses
 // it (see Civ2Maps.cpp for the table, *Command.cpp for the rows).
-#ifndef CIV2FERT_COMMANDLINE_H
-#define CIV2FERT_COMMANDLINE_H
+#ifndef CIV2MAPS_COMMANDLINE_H
+#define CIV2MAPS_COMMANDLINE_H
 
 #include <cstddef>
 #include <map>
@@ -15,7 +15,7 @@
 
 #include "UsageError.h"
 
-// The program's name, as usage, help and messages say it (civ2fert is a
+// The program's name, as usage, help and messages say it (civ2maps is a
 // second name of the same program).
 const char* const PROGRAM_NAME = "civ2maps";
 

@@ -1,10 +1,11 @@
 #include <ostream>
+#include <sstream>
 
+#include "GameWrite.h"
 #include "LoadGame.h"
 #include "MapCommands.h"
 #include "MapTransfer.h"
 #include "OverwriteGuard.h"
-#include "WriteFile.h"
 
 namespace {
 
@@ -85,16 +86,16 @@ void runCopy(const CopyOptions& options, std::ostream& out)
     Civ2Map& placed = *target.getMap(index);
     if (options.refresh)
         MapTransfer::refreshMap(placed);
-    writeResult(target, options.newMapOnly ? options.source : options.target, options.out, options.force);
-
-    out << "Copied map " << options.fromMap << " of " << options.source << " ("
-        << MapTransfer::sizeText(MapTransfer::sizeOf(source)) << ") to map " << index << " of " << options.out
-        << (options.refresh ? ", fertility and bodies refreshed" : "") << "\n";
+    std::ostringstream report;
+    report << "Copied map " << options.fromMap << " of " << options.source << " ("
+           << MapTransfer::sizeText(MapTransfer::sizeOf(source)) << ") to map " << index << " of " << options.out
+           << (options.refresh ? ", fertility and bodies refreshed" : "") << "\n";
     const unsigned short sourceSeed = source.getMap(options.fromMap)->getSeed();
     if (placed.getSeed() != sourceSeed)
-        out << "Map " << index << " keeps its resource seed " << placed.getSeed() << " (the source map's is "
-            << sourceSeed << "; seed stores another)\n";
-    out << "Wrote " << options.out << "\n";
+        report << "Map " << index << " keeps its resource seed " << placed.getSeed() << " (the source map's is "
+               << sourceSeed << "; seed stores another)\n";
+    const GameTarget written{options.newMapOnly ? options.source : options.target, options.out, false, options.force};
+    finishWrite(target, written, report.str(), "", out);
 }
 
 void copy(const Arguments& args, std::ostream& out)

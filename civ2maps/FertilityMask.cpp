@@ -13,6 +13,7 @@
 #include "CommandLine.h"
 #include "MapPictures.h"
 #include "PngCodec.h"
+#include "TilePixels.h"
 #include "civ2wholemap.h"
 
 namespace {
@@ -137,28 +138,21 @@ namespace {
 class MaskCounter {
 public:
     MaskCounter(const Civ2Map& map, int scale, Rgb colour)
-        : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), scale(scale),
-          wrapsAround(!map.isFlat() && width % 2 == 0), colour(colour), pixels(map, 0), painted(map, 0)
+        : tilePixels(TilePixels::of(map, scale)),
+          mapPixelWidth(static_cast<long>(std::max(0, map.getWidth())) * scale),
+          mapPixelHeight(static_cast<long>(std::max(0, map.getHeight())) * scale), colour(colour), pixels(map, 0),
+          painted(map, 0)
     {
     }
 
     void count(const PngRowPart& part)
     {
-        if (part.y >= static_cast<long>(height) * scale)
+        if (part.y >= mapPixelHeight)
             return; // below the map: labels or legend
-        const long y = part.y / scale;
-        const long mapPixelWidth = static_cast<long>(width) * scale;
         for (long px = part.firstColumn; px < mapPixelWidth; px += part.columnStep) {
-            // Column c is the left half of tile c when c + y is even and
-            // the right half of tile c - 1 otherwise.
-            const long column = px / scale;
-            long x = (column + y) % 2 == 0 ? column : column - 1;
-            if (x < 0) {
-                if (!wrapsAround)
-                    continue;
-                x = width - 1;
-            }
-            countPixel(static_cast<int>(x), static_cast<int>(y), part.pixels + 3 * px);
+            const PixelTile pixel = tilePixels.at(px, part.y);
+            if (pixel.onTile)
+                countPixel(pixel.x, pixel.y, part.pixels + 3 * px);
         }
     }
 
@@ -189,10 +183,9 @@ private:
         }
     }
 
-    int width;
-    int height;
-    int scale;
-    bool wrapsAround;
+    TilePixels tilePixels;
+    long mapPixelWidth;
+    long mapPixelHeight;
     Rgb colour;
     long nearestDistance = 0;
     // Pixels counted per tile, and those of them in colour.

@@ -1,7 +1,7 @@
-// Masks for civ2fert set: a copy of a map's picture (civ2fert show --png) on
+// Masks for civ2maps set: a copy of a map's picture (civ2maps show --png) on
 // which a designer painted the tiles to choose in one colour.
-#ifndef CIV2FERT_FERTILITYMASK_H
-#define CIV2FERT_FERTILITYMASK_H
+#ifndef CIV2MAPS_FERTILITYMASK_H
+#define CIV2MAPS_FERTILITYMASK_H
 
 #include <cstddef>
 #include <functional>
@@ -15,7 +15,7 @@
 // exactly colour.
 //
 // The picture must have the geometry of one that
-// `civ2fert show --png --scale S` draws of map, for some S from MIN_SCALE to
+// `civ2maps show --png --scale S` draws of map, for some S from MIN_SCALE to
 // MAX_SCALE, with --grid or without: tile (x, y) covers columns x and x + 1
 // of row y, each S pixels square (on a round map of even width the right
 // half of the last tile of an odd row is column 0, where the picture draws

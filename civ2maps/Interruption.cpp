@@ -153,7 +153,7 @@ void install()
     action.sa_handler = onStopSignal;
     action.sa_mask = heldBack; // one stop at a time
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        // A signal ignored when civ2fert started (nohup, a background job)
+        // A signal ignored when civ2maps started (nohup, a background job)
         // stays ignored.
         struct sigaction before {};
         if (sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)

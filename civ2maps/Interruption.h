@@ -1,10 +1,10 @@
-// What civ2fert does when it is stopped from outside (Ctrl+C, kill, a closed
+// What civ2maps does when it is stopped from outside (Ctrl+C, kill, a closed
 // terminal): a file being written is never left behind half-made. The
 // temporary file of a write in progress is removed, the file it was to
 // replace keeps its old bytes, and the program ends with a message and the
 // status a shell gives a process stopped by that signal (128 + its number).
-#ifndef CIV2FERT_INTERRUPTION_H
-#define CIV2FERT_INTERRUPTION_H
+#ifndef CIV2MAPS_INTERRUPTION_H
+#define CIV2MAPS_INTERRUPTION_H
 
 #include <string>
 
@@ -19,7 +19,7 @@ const int STOPPED_BY_TERMINATION = 143;
 // Thrown where a write notices that the process was asked to stop (Windows,
 // where the request comes in on a thread of its own). Not a std::exception,
 // so that nothing on the way turns it into a failure of the write: the
-// replacement removes its temporary file and lets it pass; runCiv2Fert says
+// replacement removes its temporary file and lets it pass; runCiv2Maps says
 // message() and returns exitStatus().
 class Interrupted {
 public:
@@ -35,7 +35,7 @@ private:
 // Takes SIGINT, SIGTERM and SIGHUP (on Windows the console's Ctrl+C,
 // Ctrl+Break and close events) for the rest of the process. On POSIX the
 // handler removes the temporary file of the write in progress, says on
-// standard error that civ2fert was interrupted, and ends the process at once
+// standard error that civ2maps was interrupted, and ends the process at once
 // with 128 + the signal's number, doing nothing that is unsafe in a signal
 // handler. On Windows a write in progress is asked to stop (see
 // throwIfRequested) and given a few seconds to remove its file; otherwise the

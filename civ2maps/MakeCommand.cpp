@@ -9,9 +9,9 @@
 
 #include "AnalysisReport.h"
 #include "EditionLimits.h"
+#include "GameWrite.h"
 #include "OverwriteGuard.h"
 #include "TileNames.h"
-#include "WriteFile.h"
 #include "civ2sav.h"
 
 namespace {
@@ -263,34 +263,31 @@ MakeOptions parseMakeOptions(const Arguments& args)
 void runMake(const MakeOptions& options, std::ostream& out)
 {
     Civ2SavedGame game;
-    std::ostringstream source; // printed once the map is made, so that a failure prints nothing
-    const MapMaking::MakeReport report = makeMap(options, game, source);
-    requireGameTarget(options.out, "", options.force);
-    writeGame(game, options.out);
+    std::ostringstream made; // printed once the map is written, so that a failure prints nothing
+    const MapMaking::MakeReport report = makeMap(options, game, made);
     const MapMaking::MapShape& shape = options.settings.shape;
-    out << source.str();
-    out << "Made " << shape.width << "x" << shape.height << (shape.round ? " round" : " flat") << " map: "
-        << report.tiles << " tiles, " << report.landTiles << " land (" << report.landTiles * 100 / report.tiles
-        << "%), " << report.riverTiles << " with a river\n";
+    made << "Made " << shape.width << "x" << shape.height << (shape.round ? " round" : " flat") << " map: "
+         << report.tiles << " tiles, " << report.landTiles << " land (" << report.landTiles * 100 / report.tiles
+         << "%), " << report.riverTiles << " with a river\n";
     for (int code = 0; code < Civ2TerrainRules::NUM_TERRAIN_TYPES; ++code)
         if (report.tilesByTerrain[code] > 0)
-            out << "  " << terrainName(code) << ": " << report.tilesByTerrain[code] << "\n";
-    out << "Bodies: " << report.bodies.numberedLand.bodies << " of land, " << report.bodies.numberedWater.bodies
-        << " of water, " << report.bodies.smallLakes.bodies << " small lakes\n";
+            made << "  " << terrainName(code) << ": " << report.tilesByTerrain[code] << "\n";
+    made << "Bodies: " << report.bodies.numberedLand.bodies << " of land, " << report.bodies.numberedWater.bodies
+         << " of water, " << report.bodies.smallLakes.bodies << " small lakes\n";
     for (const MapMaking::RemovedBody& body : report.removedBodies)
-        out << "  " << (body.water ? "filled lake" : "sank island") << " of " << body.tiles << " tiles at "
-            << body.firstX << "," << body.firstY << "\n";
-    out << "Start positions: " << report.startsPlaced << " of " << report.startsWanted << ", at least "
-        << report.startDistance << " tiles apart\n";
-    out << "Resource seed: " << options.settings.resourceSeed << "\n";
+        made << "  " << (body.water ? "filled lake" : "sank island") << " of " << body.tiles << " tiles at "
+             << body.firstX << "," << body.firstY << "\n";
+    made << "Start positions: " << report.startsPlaced << " of " << report.startsWanted << ", at least "
+         << report.startDistance << " tiles apart\n";
+    made << "Resource seed: " << options.settings.resourceSeed << "\n";
     if (report.seaLevel >= 0) {
-        out << "Sea level: " << report.seaLevel << " of 65535";
+        made << "Sea level: " << report.seaLevel << " of 65535";
         if (report.surfaceLandTenths >= 0)
-            out << ", land " << report.surfaceLandTenths / 10 << "." << report.surfaceLandTenths % 10
-                << "% of the globe's surface the map shows";
-        out << "\n";
+            made << ", land " << report.surfaceLandTenths / 10 << "." << report.surfaceLandTenths % 10
+                 << "% of the globe's surface the map shows";
+        made << "\n";
     }
-    out << "Wrote " << options.out << "\n";
+    finishWrite(game, GameTarget{"", options.out, false, options.force}, made.str(), "", out);
     out << EditionLimits::fitsLine(report.tiles, 1) << "\n";
     out << analysisVerdict(*game.getMap(0));
 }

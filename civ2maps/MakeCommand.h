@@ -1,8 +1,8 @@
 // civ2maps make: a new map-only file from a heightmap, a picture of terrain
 // or a seed, valid for the game at once (the designer core's map making),
 // with the knobs of the game's world setup.
-#ifndef CIV2FERT_MAKECOMMAND_H
-#define CIV2FERT_MAKECOMMAND_H
+#ifndef CIV2MAPS_MAKECOMMAND_H
+#define CIV2MAPS_MAKECOMMAND_H
 
 #include <cstdint>
 #include <ostream>
@@ -38,7 +38,7 @@ MakeOptions parseMakeOptions(const Arguments& args);
 
 // Makes the map (from options.input when given, read by readMakeInput, and
 // the moisture and temperature pictures read as heightmaps),
-// writes options.out through writeGame (after requireGameTarget) and prints
+// writes options.out through finishWrite (GameWrite.h) and prints
 // what it holds, the editions that take its size and analyze's verdict.
 // Throws std::runtime_error with the reader's or the designer core's
 // message, "Could not open colour table: PATH", or "Moisture and

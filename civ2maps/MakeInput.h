@@ -3,8 +3,8 @@
 // mapped through a colour table), read a row at a time through the bounded
 // PNG reader, so that memory follows the map and the picture's width,
 // never its height.
-#ifndef CIV2FERT_MAKEINPUT_H
-#define CIV2FERT_MAKEINPUT_H
+#ifndef CIV2MAPS_MAKEINPUT_H
+#define CIV2MAPS_MAKEINPUT_H
 
 #include <cstddef>
 #include <string>

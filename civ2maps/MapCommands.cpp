@@ -1,13 +1,5 @@
 #include "MapCommands.h"
 
-#include "OverwriteGuard.h"
-#include "WriteFile.h"
-
-void writeResult(Civ2SavedGame& game, const std::string& file, const std::string& out, bool force)
-{
-    requireGameTarget(out, file, force);
-    writeGame(game, out);
-}
 
 void parseSize(const std::string& option, const std::string& text, int& width, int& height)
 {

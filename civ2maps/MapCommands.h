@@ -1,28 +1,21 @@
-// civ2fert's commands over whole maps: copy a map between files, list,
+// civ2maps's commands over whole maps: copy a map between files, list,
 // remove and move a ToT game's maps, resize a map-only file, its start
 // positions, and the resource seed. Each is a row of the command table; the
 // work is the designer core's (MapTransfer, MapResize, StartPositions,
 // ResourceSeed), a command reads its files, calls it, and writes OUT through
-// writeGame after requireGameTarget, so a failure writes nothing.
-#ifndef CIV2FERT_MAPCOMMANDS_H
-#define CIV2FERT_MAPCOMMANDS_H
+// finishWrite (GameWrite.h), so a failure writes nothing.
+#ifndef CIV2MAPS_MAPCOMMANDS_H
+#define CIV2MAPS_MAPCOMMANDS_H
 
 #include <string>
 
 #include "CommandLine.h"
-#include "civ2sav.h"
 
 extern const CommandSpec COPY_COMMAND;
 extern const CommandSpec MAPS_COMMAND;
 extern const CommandSpec RESIZE_COMMAND;
 extern const CommandSpec STARTS_COMMAND;
 extern const CommandSpec SEED_COMMAND;
-
-// Writes game, read from file, to out (requireGameTarget, then writeGame):
-// the closing step of every command here. Throws OverwriteRefusal or
-// writeGame's failures; out keeps its old bytes then.
-// force is --force (FORCE_OPTION), which every command here takes.
-void writeResult(Civ2SavedGame& game, const std::string& file, const std::string& out, bool force);
 
 // "W,H" or "WxH" read as a map size for option: two whole numbers from 1 to
 // 65535. Throws UsageError naming option otherwise.

@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "GameWrite.h"
 #include "LoadGame.h"
 #include "MapCommands.h"
 #include "OverwriteGuard.h"
@@ -48,8 +49,9 @@ void maps(const Arguments& args, std::ostream& out)
         from = parseMapNumber(args.value("--remove-map"));
     if (move)
         parseMove(args.value("--move-map"), from, to);
+    GameTarget target;
     if (args.operands.size() == 2)
-        requireSameKind(file, args.operands[1]);
+        target = gameTarget(args, file, args.operands[1]);
 
     Civ2SavedGame game;
     loadGame(game, file);
@@ -64,14 +66,10 @@ void maps(const Arguments& args, std::ostream& out)
         MapTransfer::removeMap(game, from);
     else
         MapTransfer::moveMap(game, from, to);
-    const std::string& target = args.operands[1];
-    writeResult(game, file, target, args.given(FORCE_OPTION.name));
-    if (remove)
-        out << "Removed map " << from;
-    else
-        out << "Moved map " << from << " to " << to;
-    out << "; wrote " << target << "\n";
-    listMaps(game, target, out);
+    const std::string done = remove ? "Removed map " + std::to_string(from)
+                                    : "Moved map " + std::to_string(from) + " to " + std::to_string(to);
+    finishWrite(game, target, "", done, out);
+    listMaps(game, target.out, out);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // What civ2maps refuses to write over: a picture never replaces a file that
 // is not a picture, and a game never replaces a file that is not a game, so
 // that a slip on the command line cannot destroy a designer's work.
-#ifndef CIV2FERT_OVERWRITEGUARD_H
-#define CIV2FERT_OVERWRITEGUARD_H
+#ifndef CIV2MAPS_OVERWRITEGUARD_H
+#define CIV2MAPS_OVERWRITEGUARD_H
 
 #include <stdexcept>
 #include <string>

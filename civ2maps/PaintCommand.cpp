@@ -1,12 +1,12 @@
 #include "PaintCommand.h"
 
+#include <sstream>
 #include <vector>
 
 #include "FertilityMask.h"
 #include "LoadGame.h"
 #include "OverwriteGuard.h"
 #include "TileNames.h"
-#include "WriteFile.h"
 #include "civ2sav.h"
 
 namespace {
@@ -43,7 +43,7 @@ std::vector<OptionSpec> paintOptionRows()
          "    --keep-bodies    keep the body counters (by default renumbered as the\n"
          "                     game numbers the map when land turns to water or back)\n"},
         FORCE_OPTION,
-        {"--dry-run", false, false,
+        {DRY_RUN_OPTION.name, false, false,
          "    --dry-run        say what would change and write nothing (OUT may then\n"
          "                     be left out)\n"},
     };
@@ -153,15 +153,7 @@ const CommandSpec PAINT_COMMAND{
 PaintOptions parsePaintOptions(const Arguments& args)
 {
     PaintOptions options;
-    options.dryRun = args.given("--dry-run");
-    options.force = args.given(FORCE_OPTION.name);
-    if (!options.dryRun && args.operands.size() < 2)
-        throw UsageError(PAINT_COMMAND.missingOperands);
-    options.file = args.operands[0];
-    if (args.operands.size() > 1) {
-        options.out = args.operands[1];
-        requireSameKind(options.file, options.out);
-    }
+    options.target = parseGameTarget(args, PAINT_COMMAND);
     options.mapIndex = mapNumberOf(args);
     options.change = parseChange(args);
     options.selection = parseSelection(args);
@@ -172,24 +164,19 @@ PaintOptions parsePaintOptions(const Arguments& args)
 
 void runPaint(const PaintOptions& options, std::ostream& out)
 {
+    const std::string& file = options.target.file;
     Civ2SavedGame game;
-    loadGame(game, options.file);
-    requireMap(game, options.file, options.mapIndex);
+    loadGame(game, file);
+    requireMap(game, file, options.mapIndex);
     if (options.change.terrain && !canPaintTerrain(game, *options.change.terrain))
         throw UsageError("terrain code " + std::to_string(*options.change.terrain) + " is used only by ToT games; " +
-                         options.file + " is " + game.getVersionString());
+                         file + " is " + game.getVersionString());
     Civ2Map& map = *game.getMap(options.mapIndex);
     const std::vector<TileSpot> tiles = chooseTiles(map, options.selection, forEachMaskedTile);
-    requireChosen(tiles, options.file, options.mapIndex, map, options.selection, forEachMaskedTile);
+    requireChosen(tiles, file, options.mapIndex, map, options.selection, forEachMaskedTile);
     const PaintResult result = paint(game, options.mapIndex, tiles, options.change);
 
-    if (!options.dryRun) {
-        requireGameTarget(options.out, options.file, options.force);
-        writeGame(game, options.out);
-    }
-    printResult(result, options, out);
-    if (options.dryRun)
-        out << "Dry run: nothing written\n";
-    else
-        out << "Wrote " << options.out << "\n";
+    std::ostringstream report;
+    printResult(result, options, report);
+    finishWrite(game, options.target, report.str(), "", out);
 }

@@ -1,22 +1,20 @@
-// civ2fert paint: changes the terrain, rivers, special resources and
+// civ2maps paint: changes the terrain, rivers, special resources and
 // improvements of the tiles a designer chose, keeping the fertility and body
 // counters the game derives from them as the game would store them.
-#ifndef CIV2FERT_PAINTCOMMAND_H
-#define CIV2FERT_PAINTCOMMAND_H
+#ifndef CIV2MAPS_PAINTCOMMAND_H
+#define CIV2MAPS_PAINTCOMMAND_H
 
 #include <ostream>
 #include <string>
 
 #include "CommandLine.h"
+#include "GameWrite.h"
 #include "Paint.h"
 #include "SelectionOptions.h"
 
 struct PaintOptions {
-    std::string file;    // the file to read
-    std::string out;     // the file to write, "" on a dry run without OUT
+    GameTarget target; // FILE, OUT, --dry-run (report what would change and write nothing), --force
     int mapIndex = 0;
-    bool dryRun = false; // report what would change and write nothing
-    bool force = false;  // --force: OUT may be another game
     PaintChange change;
     TileSelection selection;
 };
@@ -31,10 +29,9 @@ extern const CommandSpec PAINT_COMMAND;
 // value that cannot be read.
 PaintOptions parsePaintOptions(const Arguments& args);
 
-// Loads options.file, chooses the tiles of map options.mapIndex
+// Loads options.target.file, chooses the tiles of map options.mapIndex
 // (chooseTiles; none chosen fails as requireChosen), paints them (paint)
-// and, unless options.dryRun, writes options.out through writeGame after
-// requireGameTarget, as set does. Prints to out how many tiles were chosen
+// and writes the game through finishWrite, as set does. Prints to out how many tiles were chosen
 // and painted, re-rated and renumbered, and each tile's improvements removed.
 // Throws UsageError (also for a ToT terrain code on a game that is not ToT)
 // or std::runtime_error; nothing is written then.

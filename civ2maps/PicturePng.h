@@ -1,8 +1,8 @@
-// civ2fert's pictures as PNG files: a FertilityPicture drawn into libspng's
+// civ2maps's pictures as PNG files: a FertilityPicture drawn into libspng's
 // encoder. Kept apart from the picture itself so that what draws pictures
 // (the browser page included) needs no PNG code.
-#ifndef CIV2FERT_PICTUREPNG_H
-#define CIV2FERT_PICTUREPNG_H
+#ifndef CIV2MAPS_PICTUREPNG_H
+#define CIV2MAPS_PICTUREPNG_H
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // PNG pictures of 8-bit RGB pixels, written and read row by row through
 // libspng, so that neither direction holds a whole picture in memory and a
-// picture's bytes do not depend on where civ2fert runs (the same libspng and
+// picture's bytes do not depend on where civ2maps runs (the same libspng and
 // zlib code on every platform).
-#ifndef CIV2FERT_PNGCODEC_H
-#define CIV2FERT_PNGCODEC_H
+#ifndef CIV2MAPS_PNGCODEC_H
+#define CIV2MAPS_PNGCODEC_H
 
 #include <cstdio>
 #include <string>

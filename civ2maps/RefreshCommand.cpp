@@ -8,7 +8,6 @@
 #include "LoadGame.h"
 #include "OverwriteGuard.h"
 #include "SelectionOptions.h"
-#include "WriteFile.h"
 #include "civ2gamebodies.h"
 #include "civ2sav.h"
 
@@ -27,15 +26,15 @@ FertilityModel parseModel(const std::string& text)
 // reports how many changed on each. A body is a whole-map fact, so every tile
 // of such a map is renumbered, whichever tiles the fertility refresh chose.
 // refresh changes no terrain, so each map keeps the form its counters follow.
-void rewriteBodyCounters(Civ2SavedGame& game, const std::vector<MapRefresh>& refreshed, bool dryRun,
-                         std::ostream& report)
+void rewriteBodyCounters(Civ2SavedGame& game, const std::vector<FertilityEdit>& refreshed,
+                         const GameTarget& target, std::ostream& report)
 {
-    for (const MapRefresh& result : refreshed) {
+    for (const FertilityEdit& result : refreshed) {
         Civ2Map& map = *game.getMap(result.mapIndex);
         const Civ2GameBodies::Numbering numbering = Civ2GameBodies::numberingFollowed(map);
         const long changed = Civ2GameBodies::rewriteCounters(map, numbering);
         report << "Map " << result.mapIndex << ": " << changed << " of " << result.tiles << " body counters "
-               << (dryRun ? "would change" : "changed") << " (" << numberingFormText(numbering.form()) << ")\n";
+               << target.changeWord() << " (" << numberingFormText(numbering.form()) << ")\n";
     }
 }
 
@@ -57,9 +56,7 @@ std::vector<OptionSpec> refreshOptionRows()
     std::vector<OptionSpec> rows = {
         {"--map", true, false, ""},
         {"--model", true, false, MODEL_HELP},
-        {"--dry-run", false, false,
-         "    --dry-run        list the tiles that would change and write nothing (OUT\n"
-         "                     may then be left out)\n"},
+        DRY_RUN_OPTION,
         FORCE_OPTION,
         {"--bodies", false, false,
          "    --bodies         also rewrite every tile's body counter as the game\n"
@@ -75,15 +72,16 @@ std::vector<OptionSpec> refreshOptionRows()
     return rows;
 }
 
-// The tiles of map that options choose: every tile without WHERE. Throws
-// as chooseTiles and requireChosen do.
-TileChooser chooserFor(const RefreshOptions& options, const Civ2Map& map, int mapIndex)
+// Refreshes map mapIndex of the game options.target.file names: the tiles
+// options choose, every tile without WHERE. Throws as chooseTiles,
+// requireChosen and refreshFertility do.
+FertilityEdit refreshChosen(const RefreshOptions& options, Civ2Map& map, int mapIndex)
 {
     if (options.selection.empty())
-        return TileChooser();
+        return refreshFertility(map, mapIndex, options.model);
     const std::vector<TileSpot> tiles = chooseTiles(map, options.selection, forEachMaskedTile);
-    requireChosen(tiles, options.file, mapIndex, map, options.selection, forEachMaskedTile);
-    return tilesChosenOn(map, tiles);
+    requireChosen(tiles, options.target.file, mapIndex, map, options.selection, forEachMaskedTile);
+    return refreshFertility(map, mapIndex, options.model, &tiles);
 }
 
 } // namespace
@@ -109,13 +107,7 @@ const CommandSpec REFRESH_COMMAND{
 RefreshOptions parseRefreshOptions(const Arguments& args)
 {
     RefreshOptions options;
-    options.dryRun = args.given("--dry-run");
-    options.force = args.given(FORCE_OPTION.name);
-    if (!options.dryRun && args.operands.size() < 2)
-        throw UsageError(REFRESH_COMMAND.missingOperands);
-    options.file = args.operands[0];
-    if (args.operands.size() > 1)
-        options.out = args.operands[1];
+    options.target = parseGameTarget(args, REFRESH_COMMAND);
     options.selection = parseSelection(args);
     if (args.given("--map")) {
         options.mapIndex = parseMapNumber(args.value("--map"));
@@ -124,47 +116,34 @@ RefreshOptions parseRefreshOptions(const Arguments& args)
     if (args.given("--model"))
         options.model = parseModel(args.value("--model"));
     options.bodies = args.given("--bodies");
-    if (!options.out.empty())
-        requireSameKind(options.file, options.out);
     return options;
 }
 
 void runRefresh(const RefreshOptions& options, std::ostream& out)
 {
+    const GameTarget& target = options.target;
     Civ2SavedGame game;
-    loadGame(game, options.file);
+    loadGame(game, target.file);
     if (!options.allMaps)
-        requireMap(game, options.file, options.mapIndex);
+        requireMap(game, target.file, options.mapIndex);
     const int first = options.allMaps ? 0 : options.mapIndex;
     const int last = options.allMaps ? game.getNumMaps() - 1 : options.mapIndex;
-    std::vector<MapRefresh> results;
-    for (int index = first; index <= last; ++index) {
-        Civ2Map& map = *game.getMap(index);
-        results.push_back(refreshMap(map, index, options.model, chooserFor(options, map, index)));
-    }
+    std::vector<FertilityEdit> results;
+    for (int index = first; index <= last; ++index)
+        results.push_back(refreshChosen(options, *game.getMap(index), index));
 
     // Printed only once the file is written: a failure prints nothing.
-    std::ostringstream bodiesReport;
-    if (options.bodies)
-        rewriteBodyCounters(game, results, options.dryRun, bodiesReport);
-
+    std::ostringstream report;
     long changed = 0;
-    for (const MapRefresh& result : results) {
-        if (options.dryRun)
-            for (const TileChange& change : result.changes)
-                out << changeLine(result.mapIndex, change.x, change.y, change.before, change.after);
+    for (const FertilityEdit& result : results) {
+        if (target.dryRun)
+            report << changeLines(result);
         changed += result.changed;
     }
-    if (!options.dryRun) {
-        requireGameTarget(options.out, options.file, options.force);
-        writeGame(game, options.out);
-    }
-    for (const MapRefresh& result : results)
-        out << "Map " << result.mapIndex << ": " << result.changed << " of " << result.tiles << " tiles "
-            << (options.dryRun ? "would change" : "changed") << "\n";
-    out << bodiesReport.str();
-    if (options.dryRun)
-        out << tileCount(changed) << " would change; nothing written\n";
-    else
-        out << tileCount(changed) << " changed; wrote " << options.out << "\n";
+    for (const FertilityEdit& result : results)
+        report << "Map " << result.mapIndex << ": " << result.changed << " of " << result.tiles << " tiles "
+               << target.changeWord() << "\n";
+    if (options.bodies)
+        rewriteBodyCounters(game, results, target, report);
+    finishWrite(game, target, report.str(), tileCount(changed) + " " + target.changeWord(), out);
 }

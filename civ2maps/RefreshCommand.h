@@ -1,24 +1,22 @@
-// civ2fert refresh: recomputes the stored fertility of one map or of every
+// civ2maps refresh: recomputes the stored fertility of one map or of every
 // map and writes the game to another file (or over the one read).
-#ifndef CIV2FERT_REFRESHCOMMAND_H
-#define CIV2FERT_REFRESHCOMMAND_H
+#ifndef CIV2MAPS_REFRESHCOMMAND_H
+#define CIV2MAPS_REFRESHCOMMAND_H
 
 #include <ostream>
 #include <string>
 
 #include "CommandLine.h"
-#include "FertilityRefresh.h"
+#include "GameWrite.h"
+#include "FertilityEdits.h"
 #include "SelectionOptions.h"
 
 struct RefreshOptions {
-    std::string file;  // the file to read
-    std::string out;   // the file to write; may be file itself; "" on a dry run without OUT
+    GameTarget target;   // FILE, OUT (may be FILE itself), --dry-run (list the changes instead of writing), --force
     bool allMaps = true; // without --map
     int mapIndex = 0;
     FertilityModel model = FertilityModel::GAME;
-    bool dryRun = false;     // list the changes instead of writing
     bool bodies = false;     // --bodies: also rewrite the body counters of the maps refreshed
-    bool force = false;      // --force: OUT may be another game
     TileSelection selection; // empty: every tile
 };
 
@@ -30,10 +28,9 @@ extern const CommandSpec REFRESH_COMMAND;
 // or FILE and OUT of different kinds (see requireSameKind).
 RefreshOptions parseRefreshOptions(const Arguments& args);
 
-// Loads options.file and refreshes the chosen maps (refreshMap), on each
-// only the tiles options.selection chooses (every tile when it is empty);
-// then, unless options.dryRun, writes the game to options.out through
-// writeGame after requireGameTarget. Prints to out how many tiles changed on
+// Loads options.target.file and refreshes the chosen maps
+// (refreshFertility), on each only the tiles options.selection chooses
+// (every tile when it is empty); then writes the game through finishWrite. Prints to out how many tiles changed on
 // each map; a dry run first lists each tile that would change. With
 // options.bodies it also rewrites the body counters of those maps in the
 // form each map's counters follow (Civ2GameBodies::numberingFollowed) and

@@ -1,5 +1,7 @@
 #include <ostream>
+#include <sstream>
 
+#include "GameWrite.h"
 #include "LoadGame.h"
 #include "MapCommands.h"
 #include "OverwriteGuard.h"
@@ -9,11 +11,10 @@ namespace {
 
 void resize(const Arguments& args, std::ostream& out)
 {
-    const std::string file = args.operands[0];
-    const std::string target = args.operands[1];
+    const std::string& file = args.operands[0];
     if (!Civ2SavedGame::isMPFile(file))
         throw UsageError("resize takes a map-only file (.mp): a saved game's cities and units stand on its tiles");
-    requireSameKind(file, target);
+    const GameTarget target = gameTarget(args, file, args.operands[1]);
     if (!args.given("--size"))
         throw UsageError("resize needs --size WxH");
     MapTransfer::MapSize size;
@@ -32,10 +33,11 @@ void resize(const Arguments& args, std::ostream& out)
     loadGame(game, file);
     const MapTransfer::MapSize before = MapTransfer::sizeOf(game);
     const int cleared = scaled ? MapResize::scale(game, size) : MapResize::crop(game, size, anchor);
-    writeResult(game, file, target, args.given(FORCE_OPTION.name));
-    out << (scaled ? "Scaled " : "Resized ") << file << " from " << MapTransfer::sizeText(before) << " to "
-        << MapTransfer::sizeText(size) << " (game coordinates); " << cleared
-        << (cleared == 1 ? " start position" : " start positions") << " cleared; wrote " << target << "\n";
+    std::ostringstream done;
+    done << (scaled ? "Scaled " : "Resized ") << file << " from " << MapTransfer::sizeText(before) << " to "
+         << MapTransfer::sizeText(size) << " (game coordinates); " << cleared
+         << (cleared == 1 ? " start position" : " start positions") << " cleared";
+    finishWrite(game, target, "", done.str(), out);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <ostream>
+#include <sstream>
 
+#include "GameWrite.h"
 #include "LoadGame.h"
 #include "MapCommands.h"
 #include "OverwriteGuard.h"
@@ -9,20 +11,18 @@ namespace {
 
 void seed(const Arguments& args, std::ostream& out)
 {
-    const std::string file = args.operands[0];
-    const std::string target = args.operands[1];
-    requireSameKind(file, target);
+    const GameTarget target = gameTarget(args, args.operands[0], args.operands[1]);
     const int value = parseNumber("N", args.operands[2], 0, ResourceSeed::MAX_SEED);
 
     Civ2SavedGame game;
-    loadGame(game, file);
+    loadGame(game, target.file);
     ResourceSeed::storeSeed(game, static_cast<unsigned short>(value));
-    writeResult(game, file, target, args.given(FORCE_OPTION.name));
+    std::ostringstream report;
     for (int index = 0; index < game.getNumMaps(); ++index)
-        out << "Map " << index << ": "
-            << ResourceSeed::resourceTiles(*game.getMap(index), static_cast<unsigned short>(value)).size()
-            << " special resources\n";
-    out << "Stored seed " << value << "; wrote " << target << "\n";
+        report << "Map " << index << ": "
+               << ResourceSeed::resourceTiles(*game.getMap(index), static_cast<unsigned short>(value)).size()
+               << " special resources\n";
+    finishWrite(game, target, report.str(), "Stored seed " + std::to_string(value), out);
 }
 
 } // namespace

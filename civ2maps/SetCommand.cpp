@@ -1,14 +1,13 @@
 #include "SetCommand.h"
 
-#include <algorithm>
-#include <iterator>
+#include <string>
 #include <vector>
 
+#include "FertilityEdits.h"
 #include "FertilityMask.h"
 #include "LoadGame.h"
 #include "OverwriteGuard.h"
 #include "TileNames.h"
-#include "WriteFile.h"
 #include "civ2sav.h"
 
 namespace {
@@ -23,9 +22,7 @@ std::vector<OptionSpec> setOptionRows()
     std::vector<OptionSpec> rows = {
         {"--map", true, false, ""},
         {"--value", true, false, "    --value V        the fertility to store, 0 to 15\n"},
-        {"--dry-run", false, false,
-         "    --dry-run        list the tiles that would change and write nothing (OUT\n"
-         "                     may then be left out)\n"},
+        DRY_RUN_OPTION,
         FORCE_OPTION,
     };
     const std::vector<OptionSpec> where = whereOptions(true);
@@ -52,15 +49,7 @@ const CommandSpec SET_COMMAND{
 SetOptions parseSetOptions(const Arguments& args)
 {
     SetOptions options;
-    options.dryRun = args.given("--dry-run");
-    options.force = args.given(FORCE_OPTION.name);
-    if (!options.dryRun && args.operands.size() < 2)
-        throw UsageError(SET_COMMAND.missingOperands);
-    options.file = args.operands[0];
-    if (args.operands.size() > 1) {
-        options.out = args.operands[1];
-        requireSameKind(options.file, options.out);
-    }
+    options.target = parseGameTarget(args, SET_COMMAND);
     options.mapIndex = mapNumberOf(args);
     if (!args.given("--value"))
         throw UsageError("set needs --value V");
@@ -73,33 +62,16 @@ SetOptions parseSetOptions(const Arguments& args)
 
 void runSet(const SetOptions& options, std::ostream& out)
 {
+    const GameTarget& target = options.target;
     Civ2SavedGame game;
-    loadGame(game, options.file);
-    requireMap(game, options.file, options.mapIndex);
+    loadGame(game, target.file);
+    requireMap(game, target.file, options.mapIndex);
     Civ2Map& map = *game.getMap(options.mapIndex);
     const std::vector<TileSpot> tiles = chooseTiles(map, options.selection, forEachMaskedTile);
-    requireChosen(tiles, options.file, options.mapIndex, map, options.selection, forEachMaskedTile);
+    requireChosen(tiles, target.file, options.mapIndex, map, options.selection, forEachMaskedTile);
+    const FertilityEdit edit = setFertility(map, options.mapIndex, tiles, options.value);
 
-    long changed = 0;
-    for (const TileSpot& tile : tiles) {
-        const int before = map.getFertility(tile.x, tile.y);
-        if (before == options.value)
-            continue;
-        ++changed;
-        if (options.dryRun)
-            out << changeLine(options.mapIndex, tile.x, tile.y, before, options.value);
-        else
-            map.setFertility(tile.x, tile.y, static_cast<unsigned char>(options.value));
-    }
-
-    if (!options.dryRun) {
-        requireGameTarget(options.out, options.file, options.force);
-        writeGame(game, options.out);
-    }
-    out << "Map " << options.mapIndex << ": " << tileCount(static_cast<long>(tiles.size())) << " chosen\n";
-    if (options.dryRun) {
-        out << tileCount(changed) << " would change; nothing written\n";
-        return;
-    }
-    out << tileCount(changed) << " changed; wrote " << options.out << "\n";
+    const std::string report = (target.dryRun ? changeLines(edit) : "") + "Map " + std::to_string(options.mapIndex) +
+                               ": " + tileCount(edit.chosen) + " chosen\n";
+    finishWrite(game, target, report, tileCount(edit.changed) + " " + target.changeWord(), out);
 }

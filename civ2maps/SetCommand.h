@@ -1,21 +1,19 @@
-// civ2fert set: stores one fertility value on the tiles a designer chose,
+// civ2maps set: stores one fertility value on the tiles a designer chose,
 // to keep computer players from founding cities there (0) or to draw them.
-#ifndef CIV2FERT_SETCOMMAND_H
-#define CIV2FERT_SETCOMMAND_H
+#ifndef CIV2MAPS_SETCOMMAND_H
+#define CIV2MAPS_SETCOMMAND_H
 
 #include <ostream>
 #include <string>
 
 #include "CommandLine.h"
+#include "GameWrite.h"
 #include "SelectionOptions.h"
 
 struct SetOptions {
-    std::string file;    // the file to read
-    std::string out;     // the file to write, "" on a dry run without OUT
+    GameTarget target; // FILE, OUT, --dry-run (list the changes instead of writing), --force
     int mapIndex = 0;
-    int value = 0;       // the fertility to store
-    bool dryRun = false; // list the changes instead of writing
-    bool force = false;  // --force: OUT may be another game
+    int value = 0;     // the fertility to store
     TileSelection selection;
 };
 
@@ -28,11 +26,11 @@ extern const CommandSpec SET_COMMAND;
 // --mask, or no selector at all.
 SetOptions parseSetOptions(const Arguments& args);
 
-// Loads options.file, chooses the tiles of map options.mapIndex
+// Loads options.target.file, chooses the tiles of map options.mapIndex
 // (chooseTiles; none chosen fails as requireChosen), and stores
-// options.value on them; unless options.dryRun, writes options.out through
-// writeGame after requireGameTarget, as refresh does, so that only the
-// fertility nibbles of the chosen tiles differ from the input. Prints to out
+// options.value on them (setFertility); writes the game through finishWrite,
+// as refresh does, so that only the fertility nibbles of the chosen tiles
+// differ from the input. Prints to out
 // how many tiles were chosen and changed (a dry run lists the changes
 // instead of writing). Throws UsageError or std::runtime_error; nothing is
 // written then.

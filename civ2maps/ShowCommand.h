@@ -1,7 +1,7 @@
-// civ2fert show: the summary of one map's stored fertility, optionally
+// civ2maps show: the summary of one map's stored fertility, optionally
 // compared with another file, and its picture.
-#ifndef CIV2FERT_SHOWCOMMAND_H
-#define CIV2FERT_SHOWCOMMAND_H
+#ifndef CIV2MAPS_SHOWCOMMAND_H
+#define CIV2MAPS_SHOWCOMMAND_H
 
 #include <ostream>
 #include <string>

@@ -1,6 +1,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "GameWrite.h"
 #include "LoadGame.h"
 #include "MapCommands.h"
 #include "OverwriteGuard.h"
@@ -64,8 +65,9 @@ void starts(const Arguments& args, std::ostream& out)
                                                    : "starts needs OUT with --set, --clear or --place");
     if (!Civ2SavedGame::isMPFile(file))
         throw UsageError("start positions are a map-only file's (.mp); " + file + " is a saved game");
+    GameTarget target;
     if (args.operands.size() == 2)
-        requireSameKind(file, args.operands[1]);
+        target = gameTarget(args, file, args.operands[1]);
 
     Civ2SavedGame game;
     loadGame(game, file);
@@ -78,8 +80,7 @@ void starts(const Arguments& args, std::ostream& out)
         place(game, args, report);
     else
         applySets(game, args, report);
-    writeResult(game, file, args.operands[1], args.given(FORCE_OPTION.name));
-    out << report.str() << "Wrote " << args.operands[1] << "\n";
+    finishWrite(game, target, report.str(), "", out);
 }
 
 } // namespace

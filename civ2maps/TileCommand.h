@@ -1,7 +1,7 @@
-// civ2fert tile: everything one tile of a map holds, decoded, one field a
+// civ2maps tile: everything one tile of a map holds, decoded, one field a
 // line.
-#ifndef CIV2FERT_TILECOMMAND_H
-#define CIV2FERT_TILECOMMAND_H
+#ifndef CIV2MAPS_TILECOMMAND_H
+#define CIV2MAPS_TILECOMMAND_H
 
 #include <ostream>
 #include <string>

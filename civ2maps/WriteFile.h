@@ -1,7 +1,7 @@
-// How civ2fert writes every file it makes: through the library's
+// How civ2maps writes every file it makes: through the library's
 // replace-a-file module, with failures told in a designer's terms.
-#ifndef CIV2FERT_WRITEFILE_H
-#define CIV2FERT_WRITEFILE_H
+#ifndef CIV2MAPS_WRITEFILE_H
+#define CIV2MAPS_WRITEFILE_H
 
 #include <functional>
 #include <string>

@@ -114,7 +114,7 @@ if(CIV2_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
       -P ${PROJECT_SOURCE_DIR}/tests/consumer/run_consumer.cmake)
 endif()
 
-# The library built inside another project, with tests and civ2fert off and
+# The library built inside another project, with tests and civ2maps off and
 # neither GoogleTest nor libspng visible. One native build checks it; the
 # instrumented and cross builds would only repeat it.
 if(CIV2_BUILD_TESTS AND NOT CIV2_SANITIZE AND NOT CMAKE_CROSSCOMPILING)

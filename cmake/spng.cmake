@@ -1,4 +1,4 @@
-# libspng, civ2fert's PNG codec, as the target civ2_spng. A native build
+# libspng, civ2maps's PNG codec, as the target civ2_spng. A native build
 # links Debian's libspng-dev. A cross build compiles libspng's one source
 # file from Debian's source package (unpacked into CIV2_SPNG_SOURCE_DIR by
 # .ci/run) against the target's zlib (libz-mingw-w64-dev), so that both

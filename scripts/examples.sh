@@ -3,7 +3,7 @@
 # small world as a map-only file (world.mp), the same world after a city was
 # founded at 11,7 (world-city.mp), and that world in a saved game of each
 # edition (world-*.sav; the ToT games hold further maps).
-# civ2fert's picture goes to build/default/examples-run/.
+# civ2maps's picture goes to build/default/examples-run/.
 set -eu
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
@@ -48,8 +48,8 @@ run $bin/civ2maps/civ2maps show $out/world-bodies.mp
 # saved game, and one land tile of the result in place (different kinds of
 # WHERE narrow each other, so they are two runs); then a refresh of the
 # grassland inside an area only, listed first by a dry run.
-run $bin/civ2maps/civ2maps set examples/world.mp --dry-run --value 0 --mask docs/civ2fert-mask.png
-run $bin/civ2maps/civ2maps set examples/world.mp $out/world-steered.mp --value 0 --mask docs/civ2fert-mask.png
+run $bin/civ2maps/civ2maps set examples/world.mp --dry-run --value 0 --mask docs/civ2maps-mask.png
+run $bin/civ2maps/civ2maps set examples/world.mp $out/world-steered.mp --value 0 --mask docs/civ2maps-mask.png
 run $bin/civ2maps/civ2maps set examples/world-mge.sav $out/world-mge.sav --value 0 --terrain ocean
 run $bin/civ2maps/civ2maps set $out/world-mge.sav $out/world-mge.sav --value 0 --tile 11,7
 run $bin/civ2maps/civ2maps refresh $out/world-steered.mp --dry-run --area 0,0,19,11 --terrain grassland

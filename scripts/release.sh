@@ -64,8 +64,7 @@ cmake --preset default -DCIV2_PAGE= >/dev/null
 cmake --build --preset default >/dev/null
 version=$(cat build/default/civ2maps-version.txt)
 [ -x build/default/civ2maps/civ2maps ] || fail "civ2maps was not configured (install libspng-dev)"
-[ "$(build/default/civ2maps/civ2maps --version)" = "civ2fert $version" ] \
-    || [ "$(build/default/civ2maps/civ2maps --version)" = "civ2maps $version" ] \
+[ "$(build/default/civ2maps/civ2maps --version)" = "civ2maps $version" ] \
     || fail "civ2maps --version does not say $version"
 
 say "archiving the sources of $(git rev-parse --short HEAD)"

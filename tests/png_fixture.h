@@ -1,5 +1,5 @@
-// PNG pictures for the civ2fert tests: masks written byte by byte from the
-// PNG layout (independent of civ2fert's encoder), and pictures decoded with
+// PNG pictures for the civ2maps tests: masks written byte by byte from the
+// PNG layout (independent of civ2maps's encoder), and pictures decoded with
 // a reader of its own.
 #ifndef TESTS_PNG_FIXTURE_H
 #define TESTS_PNG_FIXTURE_H

@@ -93,7 +93,7 @@ TEST(MapMakingSeaLevel, LeavesTheAskedShareOfTheGlobesSurfaceAbove)
     EXPECT_THROW(seaLevelForSurface(heights, std::vector<std::int64_t>(3, 1), 30, isLand), std::runtime_error);
 }
 
-// The bytes of a small seeded map, the file of "civ2fert make OUT.mp --size
+// The bytes of a small seeded map, the file of "civ2maps make OUT.mp --size
 // 40x30 --seed 5 --civs 3", reviewed once as a picture: land in a few
 // bodies with coasts, glacier at the poles, forest and jungle by latitude,
 // rivers, three starts on grassland apart.

@@ -3,14 +3,17 @@
 // checked against the library's own ratings and numbering (fertility
 // re-rated within reach and nowhere else, bodies renumbered on a change of
 // class, improvements the terrain cannot hold removed, the keep switches);
-// and undo and redo giving back the exact bytes, on a map of odd width too.
+// and undo and redo giving back the exact bytes, on a map of odd width too;
+// and set and refresh as edits of the same kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "FertilityEdits.h"
 #include "Paint.h"
 #include "ResourceSeed.h"
 #include "StartPositions.h"
@@ -298,6 +301,80 @@ TEST(EditHistory, UndoAndRedoGiveBackTheExactBytes)
         EXPECT_EQ(loaded.bytes(), after);
         EXPECT_EQ(history.redo(loaded.game), -1);
     }
+}
+
+// set and refresh list as changed exactly the tiles whose stored value
+// differs afterwards (set in the order given, as its dry run prints them),
+// and undo gives back the exact bytes.
+TEST(FertilityEdits, ListWhatTheyChangeAndUndoGivesBackTheBytes)
+{
+    const std::vector<TileSpot> chosen = tilesOf({{6, 4}, {2, 0}, {4, 4}, {8, 4}});
+    struct Case {
+        const char* what;
+        std::function<FertilityEdit(Civ2Map&)> edit;
+        long chosen;
+        const std::vector<TileSpot>* only; // the tiles it may change, or null for any
+    };
+    const std::vector<Case> cases = {
+        {"set", [&](Civ2Map& map) { return setFertility(map, 0, chosen, 9); }, 4, &chosen},
+        {"refresh", [](Civ2Map& map) { return refreshFertility(map, 0, FertilityModel::GAME); }, WIDTH * HEIGHT / 2,
+         nullptr},
+        {"refresh of chosen tiles",
+         [&](Civ2Map& map) { return refreshFertility(map, 0, FertilityModel::SIMPLE, &chosen); }, 4, &chosen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedGame loaded(islands());
+        loaded.map().setFertility(4, 4, 9); // set leaves it, as it holds the value
+        const fixture::Bytes before = loaded.bytes();
+        const Before stored(loaded.map());
+        const FertilityEdit edit = c.edit(loaded.map());
+        EXPECT_EQ(edit.chosen, c.chosen);
+        EXPECT_EQ(edit.tiles, WIDTH * HEIGHT / 2);
+
+        Spots differing;
+        Civ2WholeMap::forEachTile(loaded.map(), [&](int x, int y) {
+            if (loaded.map().getFertility(x, y) != stored.fertility(x, y))
+                differing.push_back({x, y});
+        });
+        ASSERT_FALSE(differing.empty());
+        EXPECT_EQ(static_cast<long>(differing.size()), edit.changed);
+        Spots listed;
+        for (const TileChange& change : edit.changes) {
+            listed.push_back({change.x, change.y});
+            EXPECT_EQ(change.before, stored.fertility(change.x, change.y));
+            EXPECT_EQ(change.after, loaded.map().getFertility(change.x, change.y));
+        }
+        if (c.only != nullptr) {
+            const Spots allowed = spotsOf(*c.only);
+            for (const auto& spot : listed)
+                EXPECT_NE(std::find(allowed.begin(), allowed.end(), spot), allowed.end());
+        }
+        if (std::string(c.what) == "set")
+            EXPECT_EQ(listed, (Spots{{6, 4}, {2, 0}, {8, 4}}));
+        else
+            EXPECT_EQ(listed, differing); // row by row
+
+        EditHistory history;
+        history.record(edit.edit);
+        EXPECT_EQ(history.undo(loaded.game), 0);
+        EXPECT_EQ(loaded.bytes(), before);
+    }
+}
+
+TEST(FertilityEdits, SetRefusesAValueOutOfRangeAndChangesNothing)
+{
+    LoadedGame loaded(islands());
+    const fixture::Bytes before = loaded.bytes();
+    for (const int value : {-1, Civ2Map::MAX_FERTILITY + 1}) {
+        try {
+            setFertility(loaded.map(), 0, tilesOf({{4, 4}}), value);
+            ADD_FAILURE() << value << " was stored";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "fertility " + std::to_string(value) + " is not between 0 and 15");
+        }
+    }
+    EXPECT_EQ(loaded.bytes(), before);
 }
 
 TEST(EditHistory, KeepsASharedRecordOnceAndForgetsBeyondItsLimit)

@@ -11,6 +11,7 @@
 #include "AnalysisReport.h"
 #include "MapSummary.h"
 #include "LoadGame.h"
+#include "TilePixels.h"
 #include "TileReport.h"
 #include "civ2wholemap.h"
 
@@ -27,9 +28,6 @@ std::string baseName(const std::string& fileName)
     return name;
 }
 
-// The fertility values a tile stores: a nibble, as civ2fert set takes them.
-const int MIN_FERTILITY = 0;
-const int MAX_FERTILITY = Civ2Map::MAX_FERTILITY;
 
 } // namespace
 
@@ -173,23 +171,11 @@ WebTilePosition WebGame::tileAt(int mapIndex, int scale, long px, long py) const
 {
     checkScale(scale);
     const Civ2Map& map = mapOf(mapIndex);
+    const PixelTile pixel = TilePixels::of(map, scale).at(px, py);
     WebTilePosition position;
-    if (px < 0 || py < 0)
-        return position;
-    // Tile (x, y) covers columns x and x + 1 of row y, and x + y is even.
-    const long column = px / scale;
-    const long row = py / scale;
-    long x = (column + row) % 2 == 0 ? column : column - 1;
-    // Column 0 of an odd row is the right half of the row's last tile where
-    // that tile crosses a round map's seam (FertilityPicture draws it there).
-    const long lastX = map.getWidth() - 1;
-    if (x < 0 && !map.isFlat() && (lastX + row) % 2 == 0)
-        x = lastX;
-    if (row >= map.getHeight() || x < 0 || x >= map.getWidth())
-        return position;
-    position.onMap = true;
-    position.x = static_cast<int>(x);
-    position.y = static_cast<int>(row);
+    position.onMap = pixel.onTile;
+    position.x = pixel.x;
+    position.y = pixel.y;
     return position;
 }
 
@@ -229,40 +215,17 @@ std::string WebGame::analysis(int mapIndex) const
 WebEditResult WebGame::set(int mapIndex, int value, const TileSelection& selection)
 {
     Civ2Map& map = mapOf(mapIndex);
-    if (value < MIN_FERTILITY || value > MAX_FERTILITY)
-        throw std::runtime_error("fertility " + std::to_string(value) + " is not between " +
-                                 std::to_string(MIN_FERTILITY) + " and " + std::to_string(MAX_FERTILITY));
-    const std::vector<TileSpot> tiles = chooseTiles(map, selection);
-    long changed = 0;
-    TileEdit edit = recordEdit(map, mapIndex, [&](Civ2Map& edited) {
-        for (const TileSpot& tile : tiles) {
-            if (edited.getFertility(tile.x, tile.y) != value) {
-                edited.setFertility(tile.x, tile.y, static_cast<unsigned char>(value));
-                ++changed;
-            }
-        }
-    });
-    return record(std::move(edit), static_cast<long>(tiles.size()), changed);
+    FertilityEdit set = setFertility(map, mapIndex, chooseTiles(map, selection), value);
+    return record(std::move(set.edit), set.chosen, set.changed);
 }
 
 WebEditResult WebGame::refresh(int mapIndex, const TileSelection& selection)
 {
     Civ2Map& map = mapOf(mapIndex);
-    long chosen = 0;
-    long changed = 0;
-    TileEdit edit = recordEdit(map, mapIndex, [&](Civ2Map& edited) {
-        MapRefresh refreshed;
-        if (selection.empty()) {
-            refreshed = refreshMap(edited, mapIndex, FertilityModel::GAME);
-            chosen = refreshed.tiles;
-        } else {
-            const std::vector<TileSpot> chosenTiles = chooseTiles(edited, selection);
-            refreshed = refreshMap(edited, mapIndex, FertilityModel::GAME, tilesChosenOn(edited, chosenTiles));
-            chosen = static_cast<long>(chosenTiles.size());
-        }
-        changed = refreshed.changed;
-    });
-    return record(std::move(edit), chosen, changed);
+    const std::vector<TileSpot> chosen = selection.empty() ? std::vector<TileSpot>() : chooseTiles(map, selection);
+    FertilityEdit refreshed =
+        refreshFertility(map, mapIndex, FertilityModel::GAME, selection.empty() ? nullptr : &chosen);
+    return record(std::move(refreshed.edit), refreshed.chosen, refreshed.changed);
 }
 
 WebEditResult WebGame::paint(int mapIndex, const PaintChange& change, const TileSelection& selection)

@@ -1,7 +1,7 @@
 // The game the page works on: one file opened from the bytes the browser
 // read, what the page asks of it (its maps, a map's picture, a tile, the
 // analysis), the designer's edits with their undo and redo, and the bytes to
-// download, each done by civ2fert's own code so that the page shows and
+// download, each done by civ2maps's own code so that the page shows and
 // writes exactly what the programs do. Holds no browser code: the bindings
 // in WebBindings.cpp turn its answers into JavaScript values.
 #ifndef CIV2MAPS_WEB_WEBGAME_H
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "MapPictures.h"
-#include "FertilityRefresh.h"
+#include "FertilityEdits.h"
 #include "Paint.h"
 #include "StartPositions.h"
 #include "TileEdits.h"
@@ -59,12 +59,13 @@ public:
     // the history stays within a bounded multiple of the file's map area.
     static const std::size_t MAX_UNDO_EDITS = EditHistory::DEFAULT_LIMIT;
 
-    // Opens the game held in bytes as civ2fert opens the file named
+    // Opens the game held in bytes as civ2maps opens the file named
     // fileName (version 51 included; a name ending in .mp reads a map-only
     // file), through loadGameFrom. Only the last part of fileName after a
     // '/' or '\' is kept, and it names the file in the library's messages.
-    // Throws std::runtime_error with the library's message when the bytes
-    // are not a game it reads; the game open before stays open then,
+    // Throws std::runtime_error with civ2maps's message for the same bytes,
+    // reason included, when they are not a game it reads (the name alone
+    // where civ2maps names the path typed); the game open before stays open then,
     // unchanged, with its history.
     void open(const std::string& fileName, const std::string& bytes);
 
@@ -76,8 +77,8 @@ public:
     // ("No game is open.") when none is open.
     std::vector<WebMapEntry> maps() const;
 
-    // What civ2fert show prints about map mapIndex, the same text. Throws
-    // std::runtime_error: no game open, the map not in the file (civ2fert's
+    // What civ2maps show prints about map mapIndex, the same text. Throws
+    // std::runtime_error: no game open, the map not in the file (civ2maps's
     // message), or the library's.
     std::string summary(int mapIndex) const;
 
@@ -124,22 +125,22 @@ public:
     // at, so that a fast mouse skips no tile. Throws as tileAt does.
     std::vector<TileSpot> tilesAlong(int mapIndex, int scale, long px0, long py0, long px1, long py1) const;
 
-    // What civ2fert tile prints about tile (x, y) of map mapIndex, the same
-    // text. Throws std::runtime_error with civ2fert tile's messages.
+    // What civ2maps tile prints about tile (x, y) of map mapIndex, the same
+    // text. Throws std::runtime_error with civ2maps tile's messages.
     std::string tile(int mapIndex, int x, int y) const;
 
-    // What civ2fert analyze prints about map mapIndex, the same text. Throws
-    // as civ2fert analyze does.
+    // What civ2maps analyze prints about map mapIndex, the same text. Throws
+    // as civ2maps analyze does.
     std::string analysis(int mapIndex) const;
 
     // Stores fertility value on the tiles of map mapIndex that selection
-    // chooses (chooseTiles, as civ2fert set does; no masks), as one edit
+    // chooses (chooseTiles, as civ2maps set does; no masks), as one edit
     // that undo takes back whole. Throws std::runtime_error: no game open,
     // the map not in the file, value outside 0 to 15, or chooseTiles's
     // refusal; nothing changes then.
     WebEditResult set(int mapIndex, int value, const TileSelection& selection);
 
-    // Refreshes map mapIndex by the game's rule (civ2fert refresh) on the
+    // Refreshes map mapIndex by the game's rule (civ2maps refresh) on the
     // tiles selection chooses, or on the whole map when it is empty, as one
     // edit: each chosen tile stores what a refresh of the whole map gives
     // it. Throws std::runtime_error: no game open, the map not in the file,
@@ -163,7 +164,7 @@ public:
     bool canUndo() const { return history.canUndo(); }
     bool canRedo() const { return history.canRedo(); }
 
-    // The bytes civ2fert set or refresh writes for the open game as edited,
+    // The bytes civ2maps set or refresh writes for the open game as edited,
     // under its own name (Civ2SavedGame::saveTo). Throws std::runtime_error:
     // no game open, or saveTo's message. Changes nothing.
     std::string saved() const;

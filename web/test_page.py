@@ -1,14 +1,15 @@
 """The page civ2maps.html in headless Chromium, opened from disk, checked
-against the native civ2fert: every example file opens through the file input
-and is drawn with the same pixels as `civ2fert show --png`, a tile's panel
-holds what `civ2fert tile` prints, and a truncated file shows the library's
-message while the page goes on working; edits made with the brush, the
+against the native civ2maps: every example file opens through the file input
+and is drawn with the same pixels as `civ2maps show --png`, a tile's panel
+holds what `civ2maps tile` prints, and an empty, truncated or unknown file
+shows the message civ2maps gives for the same bytes, reason included, while
+the page goes on working; edits made with the brush, the
 rectangle, the terrain tool and refresh download as the same bytes that
-`civ2fert set` and `civ2fert refresh` write, and undo and redo take them
+`civ2maps set` and `civ2maps refresh` write, and undo and redo take them
 back and put them back.
 
 Run by CTest in the web build:
-  test_page.py --page civ2maps.html --civ2fert CIV2FERT --examples DIR
+  test_page.py --page civ2maps.html --civ2maps CIV2MAPS --examples DIR
                --chromium CHROMIUM --chromedriver CHROMEDRIVER --work DIR
 """
 
@@ -36,10 +37,12 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ARGS = None
 WAIT_SECONDS = 30
+# Where a saved game stores its version, a 16-bit little-endian word.
+VERSION_OFFSET = 10
 
 
 def decode_png(data):
-    """The pixels of an 8-bit RGB, non-interlaced PNG (what civ2fert writes)
+    """The pixels of an 8-bit RGB, non-interlaced PNG (what civ2maps writes)
     as (width, height, bytes of RGB rows)."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG file"
     position, idat, header = 8, b"", None
@@ -52,7 +55,7 @@ def decode_png(data):
         elif kind == b"IDAT":
             idat += body
     width, height, depth, colour, _, _, interlace = header
-    assert (depth, colour, interlace) == (8, 2, 0), "civ2fert writes 8-bit RGB without interlacing"
+    assert (depth, colour, interlace) == (8, 2, 0), "civ2maps writes 8-bit RGB without interlacing"
     raw = zlib.decompress(idat)
     stride = width * 3
     rows, previous = bytearray(), bytearray(stride)
@@ -79,10 +82,10 @@ def decode_png(data):
     return width, height, bytes(rows)
 
 
-def run_civ2fert(*arguments, cwd):
-    done = subprocess.run([ARGS.civ2fert, *arguments], cwd=cwd, capture_output=True, text=True)
+def run_civ2maps(*arguments, cwd):
+    done = subprocess.run([ARGS.civ2maps, *arguments], cwd=cwd, capture_output=True, text=True)
     if done.returncode != 0:
-        raise AssertionError("civ2fert %s failed: %s" % (" ".join(arguments), done.stderr))
+        raise AssertionError("civ2maps %s failed: %s" % (" ".join(arguments), done.stderr))
     return done.stdout
 
 
@@ -109,8 +112,8 @@ class BrowserTest(unittest.TestCase):
     """Headless Chromium with the page open, and what the tests do with it."""
     @classmethod
     def setUpClass(cls):
-        if not os.path.exists(ARGS.civ2fert):
-            raise RuntimeError("no native civ2fert at %s: build the default preset first" % ARGS.civ2fert)
+        if not os.path.exists(ARGS.civ2maps):
+            raise RuntimeError("no native civ2maps at %s: build the default preset first" % ARGS.civ2maps)
         os.makedirs(ARGS.work, exist_ok=True)
         cls.work = tempfile.mkdtemp(dir=ARGS.work)
         options = webdriver.ChromeOptions()
@@ -179,7 +182,7 @@ class BrowserTest(unittest.TestCase):
             arguments += ["--grid", str(grid)]
         if marks:
             arguments.append("--marks")
-        run_civ2fert(*arguments, cwd=ARGS.examples)
+        run_civ2maps(*arguments, cwd=ARGS.examples)
         with open(png, "rb") as file:
             return decode_png(file.read())
 
@@ -206,10 +209,10 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(legend, sampled, label + ": legend")
 
 class PageTest(BrowserTest):
-    """Opening, drawing and inspecting files against civ2fert show, tile and
+    """Opening, drawing and inspecting files against civ2maps show, tile and
     analyze."""
 
-    def test_every_example_draws_as_civ2fert_show(self):
+    def test_every_example_draws_as_civ2maps_show(self):
         examples = sorted(f for f in os.listdir(ARGS.examples) if f.endswith((".sav", ".mp")))
         self.assertTrue(examples)
         for name in examples:
@@ -231,7 +234,7 @@ class PageTest(BrowserTest):
                 self.choose(style=style, scale=scale, stale=stale, grid=grid, marks=marks)
                 self.assert_same_picture("world-city.mp", 0, style, scale, stale, grid, marks)
 
-    def test_tile_panel_and_analysis_hold_what_civ2fert_prints(self):
+    def test_tile_panel_and_analysis_hold_what_civ2maps_prints(self):
         self.open_file(os.path.join(ARGS.examples, "world-city.mp"))
         scale = 5
         self.choose(scale=scale)
@@ -241,10 +244,10 @@ class PageTest(BrowserTest):
         offset_x, offset_y = self.offset_of(x, y, scale)
         ActionChains(self.driver).move_to_element_with_offset(picture, offset_x + scale // 2, offset_y).click() \
             .perform()
-        expected_tile = run_civ2fert("tile", "world-city.mp", str(x), str(y), cwd=ARGS.examples)
+        expected_tile = run_civ2maps("tile", "world-city.mp", str(x), str(y), cwd=ARGS.examples)
         WebDriverWait(self.driver, WAIT_SECONDS).until(
             lambda d: self.element("tile-panel").get_attribute("textContent") == expected_tile)
-        expected_analysis = run_civ2fert("analyze", "world-city.mp", cwd=ARGS.examples)
+        expected_analysis = run_civ2maps("analyze", "world-city.mp", cwd=ARGS.examples)
         self.assertEqual(self.element("analysis").get_attribute("textContent"), expected_analysis)
 
     def test_a_dropped_file_opens(self):
@@ -262,24 +265,30 @@ class PageTest(BrowserTest):
         self.choose()
         self.assert_same_picture("world-fw.sav", 0, "fertility", 4, False)
 
-    def test_truncated_file_shows_the_message_and_the_page_goes_on(self):
-        source = os.path.join(ARGS.examples, "world-mge.sav")
-        truncated = os.path.join(self.work, "truncated.sav")
-        with open(source, "rb") as file:
+    def test_broken_files_show_the_message_civ2maps_gives_and_the_page_goes_on(self):
+        with open(os.path.join(ARGS.examples, "world-mge.sav"), "rb") as file:
             data = file.read()
-        with open(truncated, "wb") as file:
-            file.write(data[:len(data) // 2])
-        message = subprocess.run([ARGS.civ2fert, "show", "truncated.sav"], cwd=self.work,
-                                 capture_output=True, text=True).stderr.strip()
-        self.assertTrue(message)
-
+        unknown_version = bytearray(data)
+        unknown_version[VERSION_OFFSET:VERSION_OFFSET + 2] = (41).to_bytes(2, "little")
+        cases = [("empty.sav", b""), ("truncated.sav", data[:len(data) // 2]),
+                 ("version41.sav", bytes(unknown_version))]
         self.open_file(os.path.join(ARGS.examples, "world.mp"))
-        self.element("file-input").send_keys(truncated)
-        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: self.element("message").is_displayed())
-        shown = self.element("message").text
-        self.assertIn(shown, message)
-        # The game open before is still the one shown, and a new one opens.
-        self.assertIn("world.mp", self.element("summary").text)
+        for name, content in cases:
+            with self.subTest(name):
+                path = os.path.join(self.work, name)
+                with open(path, "wb") as file:
+                    file.write(content)
+                # civ2maps names the file as typed: here its name alone, as the page does.
+                message = subprocess.run([ARGS.civ2maps, "show", name], cwd=self.work,
+                                         capture_output=True, text=True).stderr.strip()
+                self.assertIn(name, message)
+                self.element("file-input").send_keys(path)
+                WebDriverWait(self.driver, WAIT_SECONDS).until(
+                    lambda d: self.element("message").is_displayed() and name in self.element("message").text)
+                self.assertEqual("civ2maps: " + self.element("message").text, message)
+                # The game open before is still the one shown.
+                self.assertIn("world.mp", self.element("summary").text)
+                self.driver.execute_script("document.getElementById('file-input').value = '';")
         self.open_file(os.path.join(ARGS.examples, "world-tot11.sav"))
         self.assertFalse(self.element("message").is_displayed())
         self.choose()
@@ -365,15 +374,15 @@ class EditTools(BrowserTest):
             time.sleep(0.05)
         self.fail("no download of %s: %s" % (name, os.listdir(self.downloads)))
 
-    def civ2fert_output(self, *steps, name=None):
-        """The bytes of the file made by running each step (civ2fert's
+    def civ2maps_output(self, *steps, name=None):
+        """The bytes of the file made by running each step (civ2maps's
         arguments after FILE OUT) on the output of the one before."""
         source = os.path.join(ARGS.examples, name) if name else self.source()
         # A folder of its own: civ2maps refuses to write over another game.
         folder = tempfile.mkdtemp(dir=self.work)
         for number, step in enumerate(steps):
             out = os.path.join(folder, "step%d%s" % (number, os.path.splitext(source)[1]))
-            run_civ2fert(step[0], source, out, *step[1:], cwd=self.work)
+            run_civ2maps(step[0], source, out, *step[1:], cwd=self.work)
             source = out
         with open(source, "rb") as file:
             return file.read()
@@ -386,12 +395,12 @@ class EditTools(BrowserTest):
 class EditTest(EditTools):
     """Edits in the page against civ2maps set, refresh and paint on world-fw.sav."""
 
-    def test_brush_rectangle_and_terrain_download_as_civ2fert_set_writes(self):
+    def test_brush_rectangle_and_terrain_download_as_civ2maps_set_writes(self):
         brushed = [(10, 6), (12, 6), (13, 7), (15, 7)]
         self.set_inputs(value=3)
         self.drag("tool-brush", brushed)
         tiles = [argument for x, y in brushed for argument in ("--tile", "%d,%d" % (x, y))]
-        self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "3", *tiles)))
+        self.assertEqual(self.download(), self.civ2maps_output(("set", "--value", "3", *tiles)))
 
         self.set_inputs(value=11)
         self.drag("tool-rectangle", [(30, 20), (24, 14)])
@@ -399,12 +408,12 @@ class EditTest(EditTools):
         self.driver.execute_script("document.getElementById('terrain-choice').value = '7';  // glacier")
         self.after_edit(lambda: self.element("tool-terrain").click())
         self.assertNotEqual(self.element("edit-status").text.split()[0], "0", "no glacier tile changed")
-        self.assertEqual(self.download(), self.civ2fert_output(
+        self.assertEqual(self.download(), self.civ2maps_output(
             ("set", "--value", "3", *tiles), ("set", "--value", "11", "--area", "24,14,30,20"),
             ("set", "--value", "5", "--terrain", "glacier")))
 
-    def test_refresh_of_the_map_and_of_chosen_tiles_download_as_civ2fert_refresh_writes(self):
-        refreshed = self.civ2fert_output(("refresh",))
+    def test_refresh_of_the_map_and_of_chosen_tiles_download_as_civ2maps_refresh_writes(self):
+        refreshed = self.civ2maps_output(("refresh",))
         self.after_edit(lambda: self.element("refresh").click())
         self.assertEqual(self.download(), refreshed)
         # Spoil a rectangle of the refreshed map and refresh only its tiles:
@@ -420,7 +429,7 @@ class EditTest(EditTools):
         self.assertFalse(self.element("undo").is_enabled())
         self.set_inputs(value=9)
         self.drag("tool-brush", [(4, 4), (6, 4)])
-        painted = self.civ2fert_output(("set", "--value", "9", "--tile", "4,4", "--tile", "6,4"))
+        painted = self.civ2maps_output(("set", "--value", "9", "--tile", "4,4", "--tile", "6,4"))
         self.after_edit(lambda: self.element("undo").click())
         self.assertEqual(self.download(), self.original())
         self.assertTrue(self.element("redo").is_enabled())
@@ -436,7 +445,7 @@ class EditTest(EditTools):
         # Six mouse positions along row 10 pass over its 20 tiles.
         self.set_inputs(value=13)
         self.drag("tool-brush", [(0, 10), (8, 10), (16, 10), (24, 10), (32, 10), (38, 10)])
-        self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "13", "--area", "0,10,38,10")))
+        self.assertEqual(self.download(), self.civ2maps_output(("set", "--value", "13", "--area", "0,10,38,10")))
 
     def test_a_wide_brush_covers_the_tiles_around_across_the_seam(self):
         self.set_inputs(value=4)
@@ -445,9 +454,9 @@ class EditTest(EditTools):
         self.driver.execute_script("document.getElementById('brush-size').value = '1';")
         around = [(0, 10), (2, 10), (38, 10), (1, 9), (39, 9), (1, 11), (39, 11), (0, 8), (0, 12)]
         tiles = [argument for x, y in around for argument in ("--tile", "%d,%d" % (x, y))]
-        self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "4", *tiles)))
+        self.assertEqual(self.download(), self.civ2maps_output(("set", "--value", "4", *tiles)))
 
-    def test_a_rectangle_with_shift_crosses_the_seam_as_civ2fert_area(self):
+    def test_a_rectangle_with_shift_crosses_the_seam_as_civ2maps_area(self):
         self.set_inputs(value=2)
         # The drag shows its rectangle before the button is released.
         self.element("tool-rectangle").click()
@@ -460,7 +469,7 @@ class EditTest(EditTools):
         self.after_edit(lambda: ActionChains(self.driver, duration=0).release().key_up(Keys.SHIFT).perform())
         self.assertFalse(self.element("selection-box").is_displayed())
         self.element("tool-rectangle").click()
-        self.assertEqual(self.download(), self.civ2fert_output(("set", "--value", "2", "--area", "34,4,4,8")))
+        self.assertEqual(self.download(), self.civ2maps_output(("set", "--value", "2", "--area", "34,4,4,8")))
 
     def test_an_empty_fertility_field_is_refused(self):
         self.set_inputs(value="")
@@ -491,7 +500,7 @@ class EditTest(EditTools):
         self.set_inputs(action="paint", paint_terrain="1", improvements={"railroad": "add", "pollution": "remove"},
                         keep_bodies=True)  # plains
         self.drag("tool-line", [(4, 14), (12, 14)])
-        self.assertEqual(self.download(), self.civ2fert_output(
+        self.assertEqual(self.download(), self.civ2maps_output(
             ("paint", "--area", "6,6,12,10", "--to", "2"), ("paint", "--line", "2,2,20,12", "--river", "on"),
             ("paint", "--fill", "8,8", "--to", "3"), ("paint", "--terrain", "glacier", "--resource", "hidden"),
             ("paint", "--area", "14,4,22,12", "--add", "mining,road", "--remove", "irrigation"),
@@ -532,7 +541,7 @@ class EditTest(EditTools):
         self.assertEqual(self.driver.title, "%s, map 0 - civ2maps" % self.NAME)
         self.after_edit(lambda: ActionChains(self.driver).key_down(Keys.CONTROL).key_down(Keys.SHIFT)
                         .send_keys("z").key_up(Keys.SHIFT).key_up(Keys.CONTROL).perform())
-        painted = self.civ2fert_output(("set", "--value", "7", "--tile", "4,4"))
+        painted = self.civ2maps_output(("set", "--value", "7", "--tile", "4,4"))
         self.assertEqual(self.download(), painted)
         self.after_edit(lambda: ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("z")
                         .key_up(Keys.CONTROL).perform())
@@ -635,7 +644,7 @@ class MapsOfOneFileTest(EditTools):
         self.choose(map_index=1, scale=self.SCALE)
         self.set_inputs(value=12)
         self.drag("tool-rectangle", [(2, 2), (16, 10)])
-        edited = self.civ2fert_output(("set", "--map", "1", "--value", "12", "--area", "2,2,16,10"))
+        edited = self.civ2maps_output(("set", "--map", "1", "--value", "12", "--area", "2,2,16,10"))
         self.assertEqual(self.download(), edited)
         # Undo from map 0: the page goes to map 1 and takes the edit back there.
         self.choose(map_index=0, scale=self.SCALE)
@@ -656,7 +665,7 @@ class MapSettingsTest(EditTools):
     def setUpClass(cls):
         super().setUpClass()
         # world.mp holds no start positions: two are set for the page to drag.
-        run_civ2fert("starts", os.path.join(ARGS.examples, "world.mp"), cls.NAME, "--set", "0=10,10",
+        run_civ2maps("starts", os.path.join(ARGS.examples, "world.mp"), cls.NAME, "--set", "0=10,10",
                      "--set", "5=20,12", cwd=cls.work)
 
     def source(self):
@@ -664,14 +673,14 @@ class MapSettingsTest(EditTools):
 
     def test_a_dragged_start_and_a_new_seed_download_as_civ2maps_starts_and_seed_write(self):
         self.assertEqual(self.element("starts-list").get_attribute("textContent"),
-                         run_civ2fert("starts", self.source(), cwd=self.work))
+                         run_civ2maps("starts", self.source(), cwd=self.work))
         picture = self.element("picture")
         self.after_edit(ActionChains(self.driver, duration=0)
                         .move_to_element_with_offset(picture, *self.offset_of(20, 12)).click_and_hold()
                         .move_to_element_with_offset(picture, *self.offset_of(23, 15))
                         .move_to_element_with_offset(picture, *self.offset_of(24, 14)).release().perform)
         self.assertIsNone(self.driver.execute_script("return heldTile;"), "the drag held no tile")
-        moved = self.civ2fert_output(("starts", "--set", "5=24,14"))
+        moved = self.civ2maps_output(("starts", "--set", "5=24,14"))
         self.assertEqual(self.download(), moved)
         self.assertEqual(self.element("starts-list").get_attribute("textContent"),
                          self.civ2maps_text(moved, "starts"))
@@ -680,7 +689,7 @@ class MapSettingsTest(EditTools):
         seed.clear()
         self.after_edit(lambda: seed.send_keys("1234", Keys.TAB))
         self.assertTrue(self.element("marks").is_selected(), "a new seed shows its marks")
-        reseeded = self.civ2fert_output(("starts", "--set", "5=24,14"), ("seed", "1234"))
+        reseeded = self.civ2maps_output(("starts", "--set", "5=24,14"), ("seed", "1234"))
         self.assertEqual(self.download(), reseeded)
         self.assert_same_picture(self.file_holding(reseeded), 0, "fertility", self.SCALE, False, marks=True)
 
@@ -748,7 +757,7 @@ class MapSettingsTest(EditTools):
         """The bytes civ2maps make writes with arguments, OUT among them."""
         folder = tempfile.mkdtemp(dir=self.work)
         out = next(a for a in arguments if a.endswith(".mp"))
-        run_civ2fert("make", *arguments, cwd=folder)
+        run_civ2maps("make", *arguments, cwd=folder)
         with open(os.path.join(folder, out), "rb") as file:
             return file.read()
 
@@ -762,13 +771,13 @@ class MapSettingsTest(EditTools):
 
     def civ2maps_text(self, data, command):
         """What civ2maps COMMAND prints about a file holding data."""
-        return run_civ2fert(command, self.file_holding(data), cwd=self.work)
+        return run_civ2maps(command, self.file_holding(data), cwd=self.work)
 
 
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    for option in ("--page", "--civ2fert", "--examples", "--chromium", "--chromedriver", "--work"):
+    for option in ("--page", "--civ2maps", "--examples", "--chromium", "--chromedriver", "--work"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])

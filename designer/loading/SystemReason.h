@@ -1,7 +1,7 @@
 // The operating system's own words for why a file operation failed, such as
 // "No such file or directory", for messages that tell a designer what to fix.
-#ifndef CIV2FERT_SYSTEMREASON_H
-#define CIV2FERT_SYSTEMREASON_H
+#ifndef CIV2MAPS_SYSTEMREASON_H
+#define CIV2MAPS_SYSTEMREASON_H
 
 #include <string>
 

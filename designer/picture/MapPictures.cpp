@@ -187,7 +187,7 @@ void labelEntry(LegendCanvas& canvas, const Box& swatch, const std::string& name
 FertilityPicture::FertilityPicture(const Civ2Map& map, const PictureOptions& options,
                                    const std::function<bool(int, int)>& outlined)
     : width(std::max(0, map.getWidth())), height(std::max(0, map.getHeight())), scale(std::max(1, options.scale)),
-      wrapsAround(!map.isFlat() && width % 2 == 0), options(options),
+      tilePixels(width, height, !map.isFlat(), scale), options(options),
       geometry(PictureGeometry::of(width, height, scale, options.gridStep > 0)), legendUnit(geometry.legendUnit),
       labelUnit(geometry.labelUnit), tiles(map)
 {
@@ -235,6 +235,7 @@ FertilityPicture::FertilityPicture(const FertilityPicture& picture, int newScale
                                  " and up: make the picture at scale " + std::to_string(newScale) + " anew.");
     scale = newScale;
     options.scale = newScale;
+    tilePixels = tilePixels.rescaled(newScale);
     geometry = PictureGeometry::of(width, height, scale, options.gridStep > 0);
     legendUnit = geometry.legendUnit;
     labelUnit = geometry.labelUnit;
@@ -407,28 +408,16 @@ bool FertilityPicture::onGridLine(long px, long py) const
     return vertical || horizontal;
 }
 
-// Column c of row y is the left half of tile (c, y) when c + y is even and
-// the right half of tile (c - 1, y) otherwise. Column 0 of an odd row would
-// be the right half of tile (-1, y): on a round map that is the seam's tile,
-// (width - 1, y); on a flat map no tile (nullptr), and the half column is
-// background. columnInTile is where the column starts within its tile: 0 or
-// scale pixels.
+// The tile whose pixels column of tile row y shows (TilePixels decides,
+// the seam included), or nullptr where no tile lies (the flat map's empty
+// half column, or beyond the map): the half column is background then.
+// columnInTile is where the column starts within its tile: 0 or scale
+// pixels.
 const FertilityPicture::TileLook* FertilityPicture::tileOfColumn(long column, int y, long& columnInTile) const
 {
-    columnInTile = 0;
-    if (column >= width)
-        return nullptr;
-    long x = column;
-    if ((column + y) % 2 != 0) {
-        x = column - 1;
-        columnInTile = scale;
-    }
-    if (x < 0) {
-        if (!wrapsAround)
-            return nullptr;
-        x = width - 1;
-    }
-    return &tiles(static_cast<int>(x), y);
+    const PixelTile pixel = tilePixels.at(column * scale, static_cast<long>(y) * scale);
+    columnInTile = pixel.withinTile;
+    return pixel.onTile ? &tiles(pixel.x, pixel.y) : nullptr;
 }
 
 Rgb FertilityPicture::mapPixel(long px, long py) const

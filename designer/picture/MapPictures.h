@@ -1,9 +1,9 @@
-// The picture of one map drawn by civ2fert show --png: every tile in its
+// The picture of one map drawn by civ2maps show --png: every tile in its
 // place on the staggered grid, coloured by its stored fertility or by its
 // terrain, cities marked, with a legend strip below that says what each
 // colour means.
-#ifndef CIV2FERT_FERTILITYPICTURE_H
-#define CIV2FERT_FERTILITYPICTURE_H
+#ifndef CIV2MAPS_FERTILITYPICTURE_H
+#define CIV2MAPS_FERTILITYPICTURE_H
 
 #include <cstddef>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PictureStyles.h"
+#include "TilePixels.h"
 #include "civ2map.h"
 #include "civ2wholemap.h"
 
@@ -94,10 +95,10 @@ public:
     static const int MARK_MIN_SCALE = 4;
 
     // A tile (x, y) covers columns x and x + 1 of row y, each scale pixels
-    // square. On a round map of even width the last tile of an odd row
-    // crosses the seam: its right half is column 0. On a flat map that half
-    // lies beyond the picture, and the first column of an odd row, which no
-    // tile covers, is background. A city is a white box with a dark border
+    // square (TilePixels). On a round map of even width the last tile of an
+    // odd row crosses the seam: its right half is column 0. On a flat map
+    // that half lies beyond the picture, and the first column of an odd row,
+    // which no tile covers, is background. A city is a white box with a dark border
     // in the tile's middle. The tiles (x, y) for which outlined answers true
     // are outlined (none when it is empty): the differences from another
     // file, or the tiles whose stored value is not the game's rating. The
@@ -223,7 +224,7 @@ private:
     int width;
     int height;
     int scale;
-    bool wrapsAround;
+    TilePixels tilePixels;
     PictureOptions options;
     PictureGeometry geometry;
     int legendUnit;

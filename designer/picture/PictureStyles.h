@@ -1,4 +1,4 @@
-// The colours of civ2fert's pictures.
+// The colours of civ2maps's pictures.
 //
 // Fertility style: land runs from dark purple through red and orange (0 to
 // 7: no city site, usually a good tile lowered near a city) to pale yellow
@@ -8,8 +8,8 @@
 // map, rivers as a blue band.
 // In both, a city is a white box with a dark border, which stands out on the
 // darkest and the lightest tiles alike.
-#ifndef CIV2FERT_FERTILITYCOLOURS_H
-#define CIV2FERT_FERTILITYCOLOURS_H
+#ifndef CIV2MAPS_FERTILITYCOLOURS_H
+#define CIV2MAPS_FERTILITYCOLOURS_H
 
 #include "civ2map.h"
 

@@ -1,8 +1,8 @@
 // Where a picture's rows go as they are drawn: a PNG file, a test's buffer,
 // or a page's canvas. Drawing code knows only this interface, so it depends
 // on no file or image library.
-#ifndef CIV2FERT_ROWSINK_H
-#define CIV2FERT_ROWSINK_H
+#ifndef CIV2MAPS_ROWSINK_H
+#define CIV2MAPS_ROWSINK_H
 
 class RgbRowSink {
 public:

@@ -1,9 +1,9 @@
-// What civ2fert show prints about one map: edition, size, shape, how many
+// What civ2maps show prints about one map: edition, size, shape, how many
 // tiles hold each fertility value, how many store a value that is not the
 // game's own rating, and how many a body counter that is not the game's
 // numbering.
-#ifndef CIV2FERT_FERTILITYSUMMARY_H
-#define CIV2FERT_FERTILITYSUMMARY_H
+#ifndef CIV2MAPS_FERTILITYSUMMARY_H
+#define CIV2MAPS_FERTILITYSUMMARY_H
 
 #include <array>
 #include <ostream>
@@ -32,7 +32,7 @@ struct MapOverview {
 // yet, so none is stale and none is a city site. Never fails.
 bool storesNoFertility(const Civ2SavedGame& game, const Civ2Map& map);
 
-// What civ2fert says of a map that stores no fertility, after "; ".
+// What civ2maps says of a map that stores no fertility, after "; ".
 extern const char* const NO_FERTILITY_STORED;
 
 // Likewise whether map stores no body counters: a map-only file storing 0 on

@@ -1,7 +1,7 @@
-// The names civ2fert prints for what a tile holds: terrains, civilisations
+// The names civ2maps prints for what a tile holds: terrains, civilisations
 // and improvements.
-#ifndef CIV2FERT_TILENAMES_H
-#define CIV2FERT_TILENAMES_H
+#ifndef CIV2MAPS_TILENAMES_H
+#define CIV2MAPS_TILENAMES_H
 
 #include <string>
 

@@ -141,12 +141,6 @@ std::string tileCount(long tiles)
     return std::to_string(tiles) + (tiles == 1 ? " tile" : " tiles");
 }
 
-std::string changeLine(int mapIndex, int x, int y, int before, int after)
-{
-    return "Map " + std::to_string(mapIndex) + " tile " + tileName(x, y) + ": " + std::to_string(before) + " -> " +
-           std::to_string(after) + "\n";
-}
-
 void requireTile(const Civ2Map& map, int x, int y)
 {
     requireOnMap(map, x, y);

@@ -1,8 +1,8 @@
 // The tiles an edit works on, chosen by tile, area, terrain, mask, line and
 // fill: a plain description that the command line's options (civ2maps
 // SelectionOptions) and the page's tools fill in, and what it chooses.
-#ifndef CIV2FERT_TILESELECTION_H
-#define CIV2FERT_TILESELECTION_H
+#ifndef CIV2MAPS_TILESELECTION_H
+#define CIV2MAPS_TILESELECTION_H
 
 #include <functional>
 #include <string>
@@ -29,7 +29,7 @@ struct TileLine {
     TileSpot to;
 };
 
-// The mask colour unless another is named: pure magenta, which civ2fert's
+// The mask colour unless another is named: pure magenta, which civ2maps's
 // pictures use only for outlines.
 const Rgb DEFAULT_MASK_COLOUR{255, 0, 255};
 
@@ -62,7 +62,7 @@ struct MaskStatistics {
 const int MASK_NEAR_COLOUR = 32;
 
 // Calls choose(x, y) for every tile of map that the PNG picture maskFile
-// marks in colour, filling statistics when it is not null; civ2fert's is
+// marks in colour, filling statistics when it is not null; civ2maps's is
 // forEachMaskedTile (FertilityMask.h), passed in so that choosing tiles needs
 // no PNG code where no mask can be read (the browser page).
 using MaskReader = std::function<void(const std::string& maskFile, const Civ2Map& map, Rgb colour,
@@ -79,7 +79,7 @@ std::vector<TileSpot> chooseTiles(const Civ2Map& map, const TileSelection& selec
                                   const MaskReader& readMask = MaskReader());
 
 // Throws std::runtime_error "FILE: WHERE chose no tile of map N, so nothing
-// would change; ..." when chosen is empty, saying why where civ2fert can see
+// would change; ..." when chosen is empty, saying why where civ2maps can see
 // it: for each mask, how many of its pixels have the mask colour and, when
 // none do, the colour nearest it that the mask uses (see MASK_NEAR_COLOUR).
 // Reads the masks again only when chosen is empty.
@@ -87,7 +87,7 @@ void requireChosen(const std::vector<TileSpot>& chosen, const std::string& file,
                    const Civ2Map& map, const TileSelection& selection, const MaskReader& readMask = MaskReader());
 
 // Whether a tile (x, y) of map is among tiles, answered from a table of
-// map's tiles that the returned function owns; for refreshMap's chooser.
+// map's tiles that the returned function owns; for refreshFertility.
 std::function<bool(int x, int y)> tilesChosenOn(const Civ2Map& map, const std::vector<TileSpot>& tiles);
 
 // "X,Y", as messages and listings name a tile.
@@ -95,10 +95,6 @@ std::string tileName(int x, int y);
 
 // "1 tile" or "N tiles".
 std::string tileCount(long tiles);
-
-// The line a dry run of set or refresh prints for a tile that would change:
-// "Map M tile X,Y: BEFORE -> AFTER".
-std::string changeLine(int mapIndex, int x, int y, int before, int after);
 
 // Throws as requireOnMap, then UsageError "tile X,Y is not on the grid:
 // x + y must be even" when x + y is odd: the one refusal of a tile that names

@@ -1,5 +1,5 @@
 # Configures and builds the library and the two programs inside another
-# project, with tests and civ2fert off and neither GoogleTest nor libspng
+# project, with tests and civ2maps off and neither GoogleTest nor libspng
 # visible, then runs the consumer built against it.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DEXAMPLE_FILE=... -DGENERATOR=...
 #         -DCXX_COMPILER=... [-DSPNG_DIR=...] -P run_library_only.cmake
@@ -18,7 +18,7 @@ run_step("Configuring without GoogleTest and libspng"
   "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
   "-DCIV2MAPS_SOURCE_DIR=${SOURCE_DIR}"
   -DCIV2_BUILD_TESTS=OFF
-  -DCIV2_BUILD_CIV2FERT=OFF
+  -DCIV2_BUILD_CIV2MAPS=OFF
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
   "-DCMAKE_IGNORE_PATH=${SPNG_DIR}")
 run_step("Building the library, the programs and the consumer"

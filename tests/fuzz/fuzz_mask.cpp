@@ -1,4 +1,4 @@
-// A mask for civ2fert set: any bytes as a PNG picture painted on a map whose
+// A mask for civ2maps set: any bytes as a PNG picture painted on a map whose
 // size the input's first bytes give. Reading either chooses tiles on the map,
 // each once, row by row, or fails with one of the mask's own messages; no
 // other exception, crash or allocation in proportion to what a header claims.

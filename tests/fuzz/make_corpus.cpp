@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seed corpora, small files made by the test
 // fixture writer: usage  make_corpus DIR  fills DIR/load, DIR/round_trip,
-// DIR/walk and, where civ2fert is built, DIR/mask with pictures civ2fert
+// DIR/walk and, where civ2maps is built, DIR/mask with pictures civ2maps
 // show draws of such files, some painted, and DIR/picture with those and
 // small grey heightmaps of 8 and 16 bits. Re-run it after a change of the fixture writer or of the
 // walk cases' encoding, and check the result in.

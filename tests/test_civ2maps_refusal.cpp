@@ -1,4 +1,4 @@
-// civ2fert's refusals across commands, run in the test process: files that
+// civ2maps's refusals across commands, run in the test process: files that
 // cannot be read or written and arguments that cannot be run, each named on
 // standard error, with nothing written.
 
@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,10 @@
 #include <sys/stat.h>
 #endif
 
+#include "LoadGame.h"
 #include "SystemReason.h"
 #include "WriteFile.h"
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 #include "fixture.h"
 #include "png_fixture.h"
 
@@ -24,7 +27,7 @@ namespace {
 using fixture::Bytes;
 using fixture::FileLayout;
 using fixture::RunResult;
-using fixture::civ2fert;
+using fixture::civ2maps;
 using fixture::listDirectory;
 using fixture::contains;
 using fixture::replaceToken;
@@ -91,12 +94,12 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Civ2FertRefusal : public ::testing::TestWithParam<RefusalCase> {};
+class Civ2MapsRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 // Every refusal exits with its status, says on standard error what is wrong
 // with which file or argument, prints nothing on standard output and leaves
 // the directory as it was: no OUT, no temporary file, an old OUT untouched.
-TEST_P(Civ2FertRefusal, NamesWhatIsWrongAndWritesNothing)
+TEST_P(Civ2MapsRefusal, NamesWhatIsWrongAndWritesNothing)
 {
     const RefusalCase& c = GetParam();
     for (bool outExists : {false, true}) {
@@ -125,7 +128,7 @@ const std::string READABLE_VERSIONS_HINT =
     " (civ2maps reads versions 39, 40, 44, 49, 50 and 51, and map-only .mp files)\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Civ2FertRefusal,
+    Cases, Civ2MapsRefusal,
     ::testing::Values(
         // Files that cannot be read or do not hold what is asked for: status 1.
         RefusalCase{"TruncatedFile", truncatedSave, {"refresh", "IN", "OUT"}, "out.sav", 1,
@@ -190,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "tile 40,0 is off the map"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
-TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
+TEST(Civ2MapsRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "needs a FIFO (mkfifo)";
@@ -216,7 +219,7 @@ TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"refresh", in, target}, std::vector<std::string>{"show", in, "--png", target}}) {
             SCOPED_TRACE(args[0] + " into " + target);
-            RunResult result = civ2fert(args);
+            RunResult result = civ2maps(args);
             EXPECT_EQ(result.status, 1);
             EXPECT_EQ(result.out, "");
             EXPECT_EQ(result.err, "civ2maps: cannot write " + target + ": " + reason + "\n");
@@ -229,9 +232,9 @@ TEST(Civ2FertRefusal, TargetsThatAreNotRegularFilesAreLeftAsTheyWere)
 }
 
 // A slip on the command line never replaces a file by one of another kind:
-// no picture over what is not a PNG, no game over what civ2fert cannot read
+// no picture over what is not a PNG, no game over what civ2maps cannot read
 // as a game. Exit 2, the file named, every file kept.
-TEST(Civ2FertRefusal, NeverWritesOverAFileOfAnotherKind)
+TEST(Civ2MapsRefusal, NeverWritesOverAFileOfAnotherKind)
 {
     const struct {
         const char* name;
@@ -275,7 +278,7 @@ TEST(Civ2FertRefusal, NeverWritesOverAFileOfAnotherKind)
 
 // Writing a game over itself stays allowed, and over another game with
 // --force, and so does a picture over a picture.
-TEST(Civ2FertRefusal, WritesAGameOverAGameAndAPictureOverAPicture)
+TEST(Civ2MapsRefusal, WritesAGameOverAGameAndAPictureOverAPicture)
 {
     fixture::TempDir dir;
     const std::string in = dir.path("in.sav");
@@ -288,14 +291,14 @@ TEST(Civ2FertRefusal, WritesAGameOverAGameAndAPictureOverAPicture)
           std::vector<std::string>{"set", in, older, "--value", "3", "--tile", "0,0", "--force"},
           std::vector<std::string>{"show", in, "--png", png}, std::vector<std::string>{"show", in, "--png", png}}) {
         SCOPED_TRACE(args[0] + " into " + args.back());
-        const RunResult result = civ2fert(args);
+        const RunResult result = civ2maps(args);
         EXPECT_EQ(result.status, 0) << result.err;
     }
 }
 
 // A game other than FILE is written over only with --force; FILE itself,
 // under any name, needs nothing, and neither does an empty file.
-TEST(Civ2FertRefusal, WritesOverAnotherGameOnlyWithForce)
+TEST(Civ2MapsRefusal, WritesOverAnotherGameOnlyWithForce)
 {
     fixture::TempDir dir;
     const std::string in = dir.path("in.sav");
@@ -316,7 +319,7 @@ TEST(Civ2FertRefusal, WritesOverAnotherGameOnlyWithForce)
                                        in + "; give --force to replace it");
             std::vector<std::string> forced = args;
             forced.push_back("--force");
-            const RunResult result = civ2fert(forced);
+            const RunResult result = civ2maps(forced);
             EXPECT_EQ(result.status, 0) << result.err;
             EXPECT_NE(fixture::readFile(victim), kept);
             fixture::writeFile(victim, kept);
@@ -339,14 +342,14 @@ TEST(Civ2FertRefusal, WritesOverAnotherGameOnlyWithForce)
 #endif
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
-        const RunResult result = civ2fert({"set", in, target, "--value", "3", "--tile", "0,0"});
+        const RunResult result = civ2maps({"set", in, target, "--value", "3", "--tile", "0,0"});
         EXPECT_EQ(result.status, 0) << result.err;
     }
 }
 
-// Where the library's message gives no reason, civ2fert adds the one it
+// Where the library's message gives no reason, civ2maps adds the one it
 // sees, after the library's own words.
-TEST(Civ2FertRefusal, SaysWhyAFileCouldNotBeRead)
+TEST(Civ2MapsRefusal, SaysWhyAFileCouldNotBeRead)
 {
     fixture::TempDir dir;
     const std::string folder = dir.path("folder.sav");
@@ -380,13 +383,56 @@ TEST(Civ2FertRefusal, SaysWhyAFileCouldNotBeRead)
     }
 }
 
-TEST(Civ2FertRefusal, PictureTooLargeIsNotWritten)
+// The page has a file's bytes, not the file: read from memory, the same
+// bytes give the same message, reason included, as read from disk.
+TEST(Civ2MapsRefusal, BytesInMemoryGiveTheReasonTheFileGives)
+{
+    fixture::TempDir dir;
+    Bytes zeroedStart = plainSave();
+    std::fill(zeroedStart.begin(), zeroedStart.begin() + 6, 0); // a map-only header of no tiles
+    const Bytes png = fixture::claimingPng(2, 2, false);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty.sav", {}, "is empty (0 bytes)"},
+        {"truncated.sav", truncatedSave(), "shorter than its header says"},
+        {"version41.sav", unknownVersion(), "(civ2maps reads versions "},
+        {"picture.sav", png, "is a PNG picture"},
+        {"game.mp", plainSave(), "looks like a saved game of version 44"},
+        {"no-tiles.mp", zeroedStart, "holds no map (this looks like a saved game"},
+        {"map.sav", fixture::build(fixture::makeLayout(fixture::MAP_ONLY, 20, 10)), "looks like a map-only file"},
+    };
+    const auto messageOf = [](const std::function<void(Civ2SavedGame&)>& load) {
+        Civ2SavedGame game;
+        try {
+            load(game);
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("loaded");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path(c.name);
+        fixture::writeFile(path, c.bytes);
+        const std::string fromFile = messageOf([&](Civ2SavedGame& game) { loadGame(game, path); });
+        std::filesystem::remove(path); // nothing on disk to see the reason in
+        std::istringstream in(std::string(c.bytes.begin(), c.bytes.end()));
+        const std::string fromBytes = messageOf([&](Civ2SavedGame& game) { loadGameFrom(game, in, path); });
+        EXPECT_TRUE(contains(fromFile, c.reason)) << fromFile;
+        EXPECT_EQ(fromBytes, fromFile);
+    }
+}
+
+TEST(Civ2MapsRefusal, PictureTooLargeIsNotWritten)
 {
     fixture::TempDir dir;
     // 40000 game columns at 32 pixels each is beyond any PNG viewer.
     const std::string input = fixture::writeLayout(dir, "wide.mp", fixture::makeLayout(fixture::MAP_ONLY, 40000, 2));
     const std::string png = dir.path("wide.png");
-    RunResult result = civ2fert({"show", input, "--png", png, "--scale", "32"});
+    RunResult result = civ2maps({"show", input, "--png", png, "--scale", "32"});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(contains(result.err, "too large")) << result.err;
     EXPECT_FALSE(exists(png));

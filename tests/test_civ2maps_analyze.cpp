@@ -1,4 +1,4 @@
-// civ2fert analyze run in the test process: its report on maps whose bodies are
+// civ2maps analyze run in the test process: its report on maps whose bodies are
 // known by construction, and its exit statuses.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 
 namespace {
 
@@ -15,10 +15,10 @@ using fixture::FileLayout;
 using fixture::RunResult;
 using fixture::Tile;
 
-using fixture::civ2fert;
+using fixture::civ2maps;
 using fixture::contains;
 
-TEST(Civ2FertAnalyze, ReportsLandWaterTerrainsAndBodiesOfARoundMap)
+TEST(Civ2MapsAnalyze, ReportsLandWaterTerrainsAndBodiesOfARoundMap)
 {
     // A ring of land around a one-tile lake, and two tiles of land joined
     // only across the seam.
@@ -30,7 +30,7 @@ TEST(Civ2FertAnalyze, ReportsLandWaterTerrainsAndBodiesOfARoundMap)
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "world.mp", layout);
 
-    RunResult result = civ2fert({"analyze", input});
+    RunResult result = civ2maps({"analyze", input});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "File: " + input + "\n"
@@ -64,7 +64,7 @@ TEST(Civ2FertAnalyze, ReportsLandWaterTerrainsAndBodiesOfARoundMap)
                           "Verdict: OK, the map breaks no limit\n");
 }
 
-TEST(Civ2FertAnalyze, WarnsOfBodiesSharing63WhenMoreThan62AreOpenAndStillExitsWithZero)
+TEST(Civ2MapsAnalyze, WarnsOfBodiesSharing63WhenMoreThan62AreOpenAndStillExitsWithZero)
 {
     // 64 one-tile islands four columns and four rows apart: an eighth of
     // the map is land, all of it plains. The game numbers the first 62; the
@@ -76,7 +76,7 @@ TEST(Civ2FertAnalyze, WarnsOfBodiesSharing63WhenMoreThan62AreOpenAndStillExitsWi
     const std::string input =
         fixture::writeLayout(dir, "islands.mp", fixture::seaWithLand(fixture::MAP_ONLY, 32, 32, true, land));
 
-    RunResult result = civ2fert({"analyze", input});
+    RunResult result = civ2maps({"analyze", input});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "\nLand bodies: 62 numbered (62 tiles)\n"
                                      "Water bodies: 1 numbered (448 tiles)\n"
@@ -90,7 +90,7 @@ TEST(Civ2FertAnalyze, WarnsOfBodiesSharing63WhenMoreThan62AreOpenAndStillExitsWi
         << result.out;
 }
 
-TEST(Civ2FertAnalyze, SmallLakesBeyond62BreakNoLimitButALakeTheyLeaveNoNumberForDoes)
+TEST(Civ2MapsAnalyze, SmallLakesBeyond62BreakNoLimitButALakeTheyLeaveNoNumberForDoes)
 {
     // 70 one-tile lakes four columns and four rows apart in plains, and a
     // lake of 9 tiles in a row. Above them it takes number 1; below them it
@@ -117,14 +117,14 @@ TEST(Civ2FertAnalyze, SmallLakesBeyond62BreakNoLimitButALakeTheyLeaveNoNumberFor
             fixture::setTerrainByte(layout.maps[0], 40, x, c.largeLakeRow, 0, 10);
         const std::string input = fixture::writeLayout(dir, "lakes.mp", layout);
 
-        RunResult result = civ2fert({"analyze", input});
+        RunResult result = civ2maps({"analyze", input});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_TRUE(contains(result.out, "\nLand bodies: 1 numbered (721 tiles)" + c.shared)) << result.out;
         EXPECT_TRUE(contains(result.out, c.verdict)) << result.out;
     }
 }
 
-TEST(Civ2FertAnalyze, NamesEveryLimitTheMapBreaks)
+TEST(Civ2MapsAnalyze, NamesEveryLimitTheMapBreaks)
 {
     // One tile of tundra on a map of 100 tiles: too little land, none of it
     // arable.
@@ -132,14 +132,14 @@ TEST(Civ2FertAnalyze, NamesEveryLimitTheMapBreaks)
     FileLayout layout = fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true, {{4, 4}});
     fixture::setTerrainByte(layout.maps[0], 20, 4, 4, 0, 6);
     const std::string input = fixture::writeLayout(dir, "tiny.mp", layout);
-    RunResult result = civ2fert({"analyze", input});
+    RunResult result = civ2maps({"analyze", input});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "\nVerdict: breaks 2 limits: too little land (1.0%, at least 10%); "
                                      "too little arable land (0.0% of the land, at least 10%)\n"))
         << result.out;
 }
 
-TEST(Civ2FertAnalyze, FailsOnlyWhenTheFileCannotBeReadAndRefusesBadCommandLines)
+TEST(Civ2MapsAnalyze, FailsOnlyWhenTheFileCannotBeReadAndRefusesBadCommandLines)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "game.sav", fixture::makeLayout(fixture::MGE, 20, 10));
@@ -154,15 +154,15 @@ TEST(Civ2FertAnalyze, FailsOnlyWhenTheFileCannotBeReadAndRefusesBadCommandLines)
     };
     for (const auto& [args, status] : cases) {
         SCOPED_TRACE(args.back());
-        RunResult result = civ2fert(args);
+        RunResult result = civ2maps(args);
         EXPECT_EQ(result.status, status);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");
     }
-    EXPECT_EQ(civ2fert({"analyze", missing}).err, "civ2maps: cannot read " + missing + ": No such file or directory\n");
+    EXPECT_EQ(civ2maps({"analyze", missing}).err, "civ2maps: cannot read " + missing + ": No such file or directory\n");
 }
 
-TEST(Civ2FertAnalyze, SitesListsTheBestCitySitesHighestRatingFirstThenRowByRow)
+TEST(Civ2MapsAnalyze, SitesListsTheBestCitySitesHighestRatingFirstThenRowByRow)
 {
     // Island 1 (2,2, 4,2 and 3,3) and island 2 (10,6 and 11,7) in a sea
     // numbered 1; three sites rated 12 tie and keep the order of rows and x.
@@ -174,7 +174,7 @@ TEST(Civ2FertAnalyze, SitesListsTheBestCitySitesHighestRatingFirstThenRowByRow)
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "islands.mp", layout);
 
-    RunResult result = civ2fert({"analyze", input, "--sites", "4"});
+    RunResult result = civ2maps({"analyze", input, "--sites", "4"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "\nBest city sites (4 of 5), highest rating first, then row by row from the "
                                      "top:\n"
@@ -185,19 +185,19 @@ TEST(Civ2FertAnalyze, SitesListsTheBestCitySitesHighestRatingFirstThenRowByRow)
                                      "  10,6         12  2\n"
                                      "Verdict: "))
         << result.out;
-    EXPECT_FALSE(contains(civ2fert({"analyze", input}).out, "Best city sites"));
+    EXPECT_FALSE(contains(civ2maps({"analyze", input}).out, "Best city sites"));
 
-    result = civ2fert({"analyze", input, "--sites", "0"});
+    result = civ2maps({"analyze", input, "--sites", "0"});
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(contains(result.err, "invalid value '0' for --sites (expected 1 to 65535)")) << result.err;
 }
 
-TEST(Civ2FertAnalyze, AMapOnlyFileStoringNoFertilityCountsNoCitySitesButSaysWhy)
+TEST(Civ2MapsAnalyze, AMapOnlyFileStoringNoFertilityCountsNoCitySitesButSaysWhy)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(
         dir, "unrated.mp", fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true, {{2, 2}, {4, 2}}));
-    const RunResult result = civ2fert({"analyze", input, "--sites", "3"});
+    const RunResult result = civ2maps({"analyze", input, "--sites", "3"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string noFertility = "this map-only file stores no fertility (0 on every tile)";
     EXPECT_TRUE(contains(result.out, "\nCity sites: not counted; " + noFertility)) << result.out;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 #include "fixture.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST_P(ExitStatusTable, EveryCommandGivesTheSameStatusAndMessage)
             args.push_back(arg == "IN" ? in : arg == "DIR" ? folder : arg == "TEXT" ? text
                            : arg == "MISSING" ? missing : arg == "OUT" ? dir.path("out.mp") : arg);
         SCOPED_TRACE(command[0]);
-        const fixture::RunResult result = fixture::civ2fert(args);
+        const fixture::RunResult result = fixture::civ2maps(args);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err.substr(0, result.err.find('\n')).rfind("civ2maps: " + paths(c.message), 0), 0u)
             << result.err;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 #include "fixture.h"
 #include "png_fixture.h"
 #include "temporary_directory.h"
@@ -78,7 +78,7 @@ TEST(MakeFromPicture, HeightmapsOfEveryKindMakeTheSameLandShare)
         std::vector<std::string> args = {"make",  dir.path(c.name), dir.path(std::string(c.name) + ".mp"), "--size",
                                          "40x20", "--land",         "25",     "--latitudes",  "40,-40"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const RunResult run = fixture::civ2fert(args);
+        const RunResult run = fixture::civ2maps(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(contains(run.out, "From heightmap ")) << run.out;
         EXPECT_TRUE(contains(run.out, "400 tiles, 100 land (25%)")) << run.out;
@@ -102,15 +102,15 @@ TEST(MakeFromPicture, ShowsTerrainPictureTurnsBackIntoTheSameTerrain)
     for (const Case& c : {Case{"1", "0", "0"}, Case{"2", "6", "0"}, Case{"5", "6", "4"}}) {
         SCOPED_TRACE(c.scale);
         const TempDir dir;
-        ASSERT_EQ(fixture::civ2fert({"make", dir.path("seeded.mp"), "--size", "60x40", "--seed", "5", "--rivers", c.rivers})
+        ASSERT_EQ(fixture::civ2maps({"make", dir.path("seeded.mp"), "--size", "60x40", "--seed", "5", "--rivers", c.rivers})
                       .status,
                   0);
         std::vector<std::string> show = {"show", dir.path("seeded.mp"), "--style", "terrain", "--scale", c.scale,
                                          "--png", dir.path("terrain.png")};
         if (std::string(c.grid) != "0")
             show.insert(show.end(), {"--grid", c.grid});
-        ASSERT_EQ(fixture::civ2fert(show).status, 0);
-        const RunResult run = fixture::civ2fert({"make", dir.path("terrain.png"), dir.path("again.mp"), "--size", "60x40"});
+        ASSERT_EQ(fixture::civ2maps(show).status, 0);
+        const RunResult run = fixture::civ2maps({"make", dir.path("terrain.png"), dir.path("again.mp"), "--size", "60x40"});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(contains(run.out, "From picture of terrain ")) << run.out;
         const std::unique_ptr<Civ2SavedGame> seeded = loaded(dir.path("seeded.mp"));
@@ -140,13 +140,13 @@ TEST(MakeFromPicture, ColoursFarFromTheTableAreCountedAndATableIsRead)
     std::snprintf(oceanLine, sizeof oceanLine, "#%06X Ocean\n", static_cast<unsigned>(ocean));
     const std::string table = std::string("; names in any case\n") + oceanLine + "#FF00FF desert\n";
     fixture::writeFile(dir.path("table.txt"), fixture::Bytes(table.begin(), table.end()));
-    const RunResult styled = fixture::civ2fert({"make", dir.path("drawn.png"), dir.path("a.mp"), "--size", "20x10"});
+    const RunResult styled = fixture::civ2maps({"make", dir.path("drawn.png"), dir.path("a.mp"), "--size", "20x10"});
     ASSERT_EQ(styled.status, 0) << styled.err;
     EXPECT_TRUE(contains(styled.out, "Colours far from every table entry: 50 of 200 pixels"))
         << styled.out;
     EXPECT_TRUE(contains(styled.out, "  #FF00FF: 50 pixels\n")) << styled.out;
 
-    const RunResult tabled = fixture::civ2fert(
+    const RunResult tabled = fixture::civ2maps(
         {"make", dir.path("drawn.png"), dir.path("b.mp"), "--size", "20x10", "--colours", dir.path("table.txt")});
     ASSERT_EQ(tabled.status, 0) << tabled.err;
     EXPECT_FALSE(contains(tabled.out, "Colours far from")) << tabled.out;
@@ -221,7 +221,7 @@ TEST(MakeClimateData, MoistureAndTemperaturePicturesReplaceTheModel)
     const std::vector<std::string> make = {"--size", "40x20", "--seed", "4", "--land", "60", "--latitudes", "60,-60"};
     std::vector<std::string> modelArgs = {"make", dir.path("model.mp")};
     modelArgs.insert(modelArgs.end(), make.begin(), make.end());
-    ASSERT_EQ(fixture::civ2fert(modelArgs).status, 0);
+    ASSERT_EQ(fixture::civ2maps(modelArgs).status, 0);
     const std::unique_ptr<Civ2SavedGame> model = loaded(dir.path("model.mp"));
     auto modelTerrain = [&](int x, int y) { return static_cast<int>(model->getMap(0)->getTerrainType(x, y)); };
     auto soaked = [](int terrain) { return terrain != DESERT && terrain != PLAINS && terrain != GRASSLAND; };
@@ -256,7 +256,7 @@ TEST(MakeClimateData, MoistureAndTemperaturePicturesReplaceTheModel)
         const std::string out = dir.path(std::string(c.picture) + ".mp");
         std::vector<std::string> args = {"make", out, c.option, dir.path(c.picture)};
         args.insert(args.end(), make.begin(), make.end());
-        const RunResult run = fixture::civ2fert(args);
+        const RunResult run = fixture::civ2maps(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(contains(run.out, " from " + dir.path(c.picture) + "\n")) << run.out;
         const std::unique_ptr<Civ2SavedGame> made = loaded(out);
@@ -278,13 +278,13 @@ TEST(MakeSeeded, AnExistingGameIsReplacedOnlyWithForce)
     const TempDir dir;
     const std::string out = dir.path("world.mp");
     const std::vector<std::string> make = {"make", out, "--size", "20x10", "--seed", "1"};
-    ASSERT_EQ(fixture::civ2fert(make).status, 0);
+    ASSERT_EQ(fixture::civ2maps(make).status, 0);
     std::vector<std::string> again = make;
     again.back() = "2";
     fixture::expectRefusal(dir.root(), again, 2,
                            "refusing to write the new map over " + out + ": it is an existing game; give --force");
     again.push_back("--force");
-    EXPECT_EQ(fixture::civ2fert(again).status, 0);
+    EXPECT_EQ(fixture::civ2maps(again).status, 0);
 }
 
 namespace {
@@ -307,7 +307,7 @@ std::pair<int, int> tileAt(double latitude, double longitude)
 TEST(MakeEarth, PlacesEveryEarthMapMustGetRight)
 {
     const TempDir dir;
-    const RunResult run = fixture::civ2fert(
+    const RunResult run = fixture::civ2maps(
         {"make", CIV2_EXAMPLES_DIR "/earth-heights.png", dir.path("earth.mp"), "--size", "150x120", "--land", "30"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::unique_ptr<Civ2SavedGame> earth = loaded(dir.path("earth.mp"));

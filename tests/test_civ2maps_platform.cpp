@@ -64,8 +64,8 @@ TEST_F(PlatformTest, OutputLinesEndAsTheConsoleProgramsOfThePlatformEndThem)
         {"ombrel", OMBREL_PATH, {game, "1", "3"}, 0},
         {"ombrel, error", OMBREL_PATH, {missing, "1", "3"}, 1},
         {"tillany", TILLANY_PATH, {game, game}, 0},
-        {"civ2fert show", CIV2FERT_PATH, {"show", game}, 0},
-        {"civ2fert, error", CIV2FERT_PATH, {"show", missing}, 1},
+        {"civ2maps show", CIV2MAPS_PATH, {"show", game}, 0},
+        {"civ2maps, error", CIV2MAPS_PATH, {"show", missing}, 1},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
@@ -91,7 +91,7 @@ TEST_F(PlatformTest, NamesWithSpacesReachTheProgramsWhole)
 }
 
 // Each target exists beforehand and holds another file of its kind (an
-// older game, another picture: what civ2fert writes over); afterwards it
+// older game, another picture: what civ2maps writes over); afterwards it
 // holds exactly what the same command writes into a new file, and no
 // temporary file is left beside it.
 TEST_F(PlatformTest, ProgramsReplaceATargetThatExists)
@@ -101,9 +101,9 @@ TEST_F(PlatformTest, ProgramsReplaceATargetThatExists)
         std::vector<std::string> args; // OUT stands for the target
         bool picture;                  // the target is a picture, else a game
     } commands[] = {
-        {"civ2fert refresh", {"refresh", game, "OUT", "--force"}, false},
-        {"civ2fert show --png", {"show", game, "--png", "OUT"}, true},
-        {"civ2fert set", {"set", game, "OUT", "--value", "3", "--tile", "1,3", "--force"}, false},
+        {"civ2maps refresh", {"refresh", game, "OUT", "--force"}, false},
+        {"civ2maps show --png", {"show", game, "--png", "OUT"}, true},
+        {"civ2maps set", {"set", game, "OUT", "--value", "3", "--tile", "1,3", "--force"}, false},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.name);
@@ -111,7 +111,7 @@ TEST_F(PlatformTest, ProgramsReplaceATargetThatExists)
             std::vector<std::string> args = command.args;
             for (std::string& arg : args)
                 arg = arg == "OUT" ? target : arg;
-            const RunResult result = fixture::runProgram(CIV2FERT_PATH, args);
+            const RunResult result = fixture::runProgram(CIV2MAPS_PATH, args);
             EXPECT_EQ(result.status, 0) << result.err;
         };
         const std::string fresh = inFolder("fresh file");

@@ -1,9 +1,9 @@
-// Running civ2fert in the tests: in the test process through runCiv2Fert,
+// Running civ2maps in the tests: in the test process through runCiv2Maps,
 // or as a process where the process is the point (exit status, lost standard
 // output, files on disk seen by another program); and the one harness for
 // its refusals.
-#ifndef TESTS_CIV2FERT_RUN_H
-#define TESTS_CIV2FERT_RUN_H
+#ifndef TESTS_CIV2MAPS_RUN_H
+#define TESTS_CIV2MAPS_RUN_H
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 
 namespace fixture {
 
-// Whether text holds part, for the checks of civ2fert's output.
+// Whether text holds part, for the checks of civ2maps's output.
 inline bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -26,14 +26,14 @@ inline std::string replaceToken(std::string text, const std::string& token, cons
     return text;
 }
 
-// civ2fert with args, run in this process: its standard output, standard
+// civ2maps with args, run in this process: its standard output, standard
 // error and exit status as a process would give them.
-RunResult civ2fert(const std::vector<std::string>& args);
+RunResult civ2maps(const std::vector<std::string>& args);
 
-// civ2fert with args, run as a process (see runProgram).
-RunResult civ2fertProcess(const std::vector<std::string>& args, const std::string& standardOutput = "");
+// civ2maps with args, run as a process (see runProgram).
+RunResult civ2mapsProcess(const std::vector<std::string>& args, const std::string& standardOutput = "");
 
-// Runs civ2fert with args, which it must refuse, and checks (as GoogleTest
+// Runs civ2maps with args, which it must refuse, and checks (as GoogleTest
 // expectations) that it exits with status, says "civ2maps: " and errorPart
 // on standard error, prints nothing on standard output, and leaves every
 // file of directory as it was: none added or removed, every byte kept.

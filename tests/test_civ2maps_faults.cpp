@@ -1,6 +1,6 @@
 // Saving under system-call faults: each system call that a save makes (open,
 // write, close, fsync, chmod, chown, rename) is made to fail in turn, with
-// strace's fault injection, for the library's save and for civ2fert's
+// strace's fault injection, for the library's save and for civ2maps's
 // refresh and set, in place and into a new file. Whatever fails, the target
 // holds its old bytes (or, only once the rename has been made, the new ones),
 // a failure is reported on standard error, and no temporary file is left.
@@ -278,15 +278,15 @@ TEST_P(SaveUnderFaults, EveryFailingCallKeepsTheTargetWholeAndLeavesNothingBehin
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LibraryAndCiv2Fert, SaveUnderFaults,
+    LibraryAndCiv2Maps, SaveUnderFaults,
     ::testing::Values(SaveCase{"LibrarySaveInPlace", SAVE_GAME_PATH, {"IN", "OUT"}, true},
                       SaveCase{"LibrarySaveToNewFile", SAVE_GAME_PATH, {"IN", "OUT"}, false},
-                      SaveCase{"RefreshInPlace", CIV2FERT_PATH, {"refresh", "IN", "OUT"}, true},
-                      SaveCase{"RefreshToNewFile", CIV2FERT_PATH, {"refresh", "IN", "OUT"}, false},
-                      SaveCase{"SetInPlace", CIV2FERT_PATH, {"set", "IN", "OUT", "--value", "7", "--tile", "2,0"}, true},
-                      SaveCase{"SetToNewFile", CIV2FERT_PATH, {"set", "IN", "OUT", "--value", "7", "--tile", "2,0"},
+                      SaveCase{"RefreshInPlace", CIV2MAPS_PATH, {"refresh", "IN", "OUT"}, true},
+                      SaveCase{"RefreshToNewFile", CIV2MAPS_PATH, {"refresh", "IN", "OUT"}, false},
+                      SaveCase{"SetInPlace", CIV2MAPS_PATH, {"set", "IN", "OUT", "--value", "7", "--tile", "2,0"}, true},
+                      SaveCase{"SetToNewFile", CIV2MAPS_PATH, {"set", "IN", "OUT", "--value", "7", "--tile", "2,0"},
                                false},
-                      SaveCase{"Picture", CIV2FERT_PATH, {"show", "IN", "--png", "OUT"}, false}),
+                      SaveCase{"Picture", CIV2MAPS_PATH, {"show", "IN", "--png", "OUT"}, false}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
 } // namespace

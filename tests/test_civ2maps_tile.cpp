@@ -1,4 +1,4 @@
-// civ2fert tile run in the test process: every field of a tile decoded, the
+// civ2maps tile run in the test process: every field of a tile decoded, the
 // coordinate checks (a tile off the map refused as set refuses one), and its usage errors.
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include "civ2gamefert.h"
 #include "civ2sav.h"
 #include "fixture.h"
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 
 namespace {
 
 using fixture::FileLayout;
 using fixture::RunResult;
 
-using fixture::civ2fert;
+using fixture::civ2maps;
 
 const int WIDTH = 20;
 const int HEIGHT = 10;
@@ -52,7 +52,7 @@ std::string gamesCounter(const std::string& path, int mapIndex, int x, int y)
     return text;
 }
 
-TEST(Civ2FertTile, PrintsEveryFieldOfTheTileOneALine)
+TEST(Civ2MapsTile, PrintsEveryFieldOfTheTileOneALine)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "game.sav", everyFieldSet());
@@ -63,7 +63,7 @@ TEST(Civ2FertTile, PrintsEveryFieldOfTheTileOneALine)
     const int rating = Civ2GameFertility::rateTile(*game.getMap(0), 5, 3);
     ASSERT_GE(rating, 8);
 
-    RunResult result = civ2fert({"tile", input, "5", "3"});
+    RunResult result = civ2maps({"tile", input, "5", "3"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "Tile: 5,3 of map 0\n"
@@ -83,7 +83,7 @@ TEST(Civ2FertTile, PrintsEveryFieldOfTheTileOneALine)
                               " (lowered by a city within distance 3)\n");
 }
 
-TEST(Civ2FertTile, SaysWhetherTheTileHasASpecialResourceAndTheGamesRating)
+TEST(Civ2MapsTile, SaysWhetherTheTileHasASpecialResourceAndTheGamesRating)
 {
     // Desert with the seed 0 pattern on a 16 x 8 map: (9, 5) is a site, (7, 5)
     // is not; (1, 1) is plains among desert.
@@ -111,20 +111,20 @@ TEST(Civ2FertTile, SaysWhetherTheTileHasASpecialResourceAndTheGamesRating)
         {open, "1", "1", "Game's rating: 8\nGame's stored value: 8\n"},
     };
     for (const Case& c : cases) {
-        RunResult result = civ2fert({"tile", c.file, c.x, c.y});
+        RunResult result = civ2maps({"tile", c.file, c.x, c.y});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
     }
 
     // Maps beyond the fourth have no terrain rules to rate by.
     const std::string fiveMaps = fixture::writeLayout(dir, "five.sav", fixture::makeLayout(fixture::TOT11, 20, 8, 5));
-    RunResult result = civ2fert({"tile", fiveMaps, "0", "0", "--map", "4"});
+    RunResult result = civ2maps({"tile", fiveMaps, "0", "0", "--map", "4"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("Game's rating: not known (map 4 has no terrain rules)\n"), std::string::npos)
         << result.out;
 }
 
-TEST(Civ2FertTile, ReadsTheChosenMapAndNamesToTsTerrainCodes)
+TEST(Civ2MapsTile, ReadsTheChosenMapAndNamesToTsTerrainCodes)
 {
     fixture::TempDir dir;
     FileLayout layout = fixture::makeLayout(fixture::TOT11, WIDTH, HEIGHT, 2);
@@ -134,7 +134,7 @@ TEST(Civ2FertTile, ReadsTheChosenMapAndNamesToTsTerrainCodes)
     fixture::setTerrainByte(layout.maps[1], WIDTH, 4, 0, 0, 13); // a code without a rule
     const std::string input = fixture::writeLayout(dir, "game.sav", layout);
 
-    RunResult result = civ2fert({"tile", input, "2", "0", "--map", "1"});
+    RunResult result = civ2maps({"tile", input, "2", "0", "--map", "1"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.substr(0, result.out.find("Owner")),
               "Tile: 2,0 of map 1\n"
@@ -148,11 +148,11 @@ TEST(Civ2FertTile, ReadsTheChosenMapAndNamesToTsTerrainCodes)
               "Visible to: nobody\n");
     EXPECT_NE(result.out.find("Owner: 15 (none)\n"), std::string::npos) << result.out;
 
-    result = civ2fert({"tile", input, "4", "0", "--map=1"});
+    result = civ2maps({"tile", input, "4", "0", "--map=1"});
     EXPECT_NE(result.out.find("Terrain: no terrain rule (code 13)\n"), std::string::npos) << result.out;
 }
 
-TEST(Civ2FertTile, PrintsTheGamesNumberOfTheTilesBodyBesideTheStoredCounter)
+TEST(Civ2MapsTile, PrintsTheGamesNumberOfTheTilesBodyBesideTheStoredCounter)
 {
     // Sea and two islands, every counter 0: the game numbers the sea 1, the
     // islands 1 and 2 in the order of their first tiles, and on map 1 of a
@@ -172,7 +172,7 @@ TEST(Civ2FertTile, PrintsTheGamesNumberOfTheTilesBodyBesideTheStoredCounter)
                                "Body counter: 0; the game's, numbered as a drawn map: 2 (map bits 1)\n"}}) {
         std::vector<std::string> args = {"tile", input};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        RunResult result = civ2fert(args);
+        RunResult result = civ2maps(args);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.out.find("\n" + c.line), std::string::npos) << result.out;
     }
@@ -189,7 +189,7 @@ struct FailureCase {
 // The city-radius field holds 0 far from every city, which is also the
 // barbarians' number: it names a civilisation only where a city reaches.
 // X,Y as one operand reads the same tile as X Y.
-TEST(Civ2FertTile, NamesTheCityRadiusCivilisationOnlyWhereACityReaches)
+TEST(Civ2MapsTile, NamesTheCityRadiusCivilisationOnlyWhereACityReaches)
 {
     fixture::TempDir dir;
     FileLayout layout = everyFieldSet();
@@ -216,14 +216,14 @@ TEST(Civ2FertTile, NamesTheCityRadiusCivilisationOnlyWhereACityReaches)
         SCOPED_TRACE(c.line);
         std::vector<std::string> args = {"tile", input};
         args.insert(args.end(), c.tile.begin(), c.tile.end());
-        const RunResult result = civ2fert(args);
+        const RunResult result = civ2maps(args);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.out.find(c.line), std::string::npos) << result.out;
     }
-    EXPECT_EQ(civ2fert({"tile", input, "15,7"}).out, civ2fert({"tile", input, "15", "7"}).out);
+    EXPECT_EQ(civ2maps({"tile", input, "15,7"}).out, civ2maps({"tile", input, "15", "7"}).out);
 }
 
-TEST(Civ2FertTile, ChecksCoordinatesAndPrintsNothingElse)
+TEST(Civ2MapsTile, ChecksCoordinatesAndPrintsNothingElse)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "game.sav", everyFieldSet());
@@ -242,7 +242,7 @@ TEST(Civ2FertTile, ChecksCoordinatesAndPrintsNothingElse)
         SCOPED_TRACE(c.message);
         std::vector<std::string> args = {"tile", input};
         args.insert(args.end(), c.coordinates.begin(), c.coordinates.end());
-        RunResult result = civ2fert(args);
+        RunResult result = civ2maps(args);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, "");
         const std::string firstLine = "civ2maps: " + c.message + "\n";
@@ -252,12 +252,12 @@ TEST(Civ2FertTile, ChecksCoordinatesAndPrintsNothingElse)
             EXPECT_EQ(result.err, firstLine);
     }
     // Coordinates are checked only once the file is read.
-    RunResult result = civ2fert({"tile", dir.path("missing.sav"), "99", "99"});
+    RunResult result = civ2maps({"tile", dir.path("missing.sav"), "99", "99"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "civ2maps: cannot read " + dir.path("missing.sav") + ": No such file or directory\n");
 }
 
-TEST(Civ2FertTile, UsageErrorsExitWithTwo)
+TEST(Civ2MapsTile, UsageErrorsExitWithTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"tile", "a.sav"},
@@ -275,7 +275,7 @@ TEST(Civ2FertTile, UsageErrorsExitWithTwo)
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.back());
-        RunResult result = civ2fert(args);
+        RunResult result = civ2maps(args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("Usage: civ2maps"), std::string::npos) << result.err;

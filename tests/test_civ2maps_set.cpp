@@ -1,6 +1,6 @@
-// civ2fert set, run in the test process: each way of choosing tiles, checked byte by
+// civ2maps set, run in the test process: each way of choosing tiles, checked byte by
 // byte against the input with only the chosen tiles' fertility nibbles
-// changed; masks painted over the pictures civ2fert show draws; and the
+// changed; masks painted over the pictures civ2maps show draws; and the
 // refusals and dry runs, which must write nothing.
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include "civ2wholemap.h"
 #include "fixture.h"
 #include "png_fixture.h"
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ const int OCEAN_CODE = 10;
 const int ANIMATED_OCEAN_CODE = 0x2A; // ToT: ocean with the animation flag in bit 5
 const int TOT_ONLY_CODE = 0x0B;       // low four bits 11: no terrain of ours
 
-using fixture::civ2fert;
+using fixture::civ2maps;
 
 using fixture::listDirectory;
 using fixture::contains;
@@ -108,7 +108,7 @@ void expectSet(const FileLayout& layout, const std::string& name, const std::vec
         args.insert(args.end(), {"--map", std::to_string(mapIndex)});
     args.insert(args.end(), where.begin(), where.end());
 
-    const RunResult result = civ2fert(args);
+    const RunResult result = civ2maps(args);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(fixture::readFile(out), fixture::build(withFertility(layout, mapIndex, expected, value)));
@@ -154,7 +154,7 @@ const std::vector<SelectorCase>& selectorCases()
     return cases;
 }
 
-TEST(Civ2FertSet, EachSelectorChangesOnlyTheChosenTilesFertility)
+TEST(Civ2MapsSet, EachSelectorChangesOnlyTheChosenTilesFertility)
 {
     struct FileCase {
         const char* name;
@@ -179,21 +179,21 @@ TEST(Civ2FertSet, EachSelectorChangesOnlyTheChosenTilesFertility)
     }
 }
 
-TEST(Civ2FertSet, WritesInPlaceAndCountsOnlyTilesThatChange)
+TEST(Civ2MapsSet, WritesInPlaceAndCountsOnlyTilesThatChange)
 {
     fixture::TempDir dir;
     const FileLayout layout = setLayout(fixture::MAP_ONLY);
     const std::string input = fixture::writeLayout(dir, "world.mp", layout);
     // Tile 0,0 holds fertility 0 already, tile 2,0 holds 1.
     ASSERT_EQ(fixture::fertilityOf(layout.maps[0], WIDTH, 0, 0), 0);
-    const RunResult result = civ2fert({"set", input, input, "--value", "0", "--tile", "0,0", "--tile", "2,0"});
+    const RunResult result = civ2maps({"set", input, input, "--value", "0", "--tile", "0,0", "--tile", "2,0"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "Map 0: 2 tiles chosen\n1 tile changed; wrote " + input + "\n");
     EXPECT_EQ(fixture::readFile(input), fixture::build(withFertility(layout, 0, {{2, 0}}, 0)));
     EXPECT_EQ(listDirectory(dir.root()), std::vector<std::string>{"world.mp"});
 }
 
-TEST(Civ2FertSet, DryRunListsTheChangesAndWritesNothing)
+TEST(Civ2MapsSet, DryRunListsTheChangesAndWritesNothing)
 {
     fixture::TempDir dir;
     const FileLayout layout = setLayout(fixture::MGE);
@@ -211,7 +211,7 @@ TEST(Civ2FertSet, DryRunListsTheChangesAndWritesNothing)
         std::vector<std::string> args = {"set", input};
         args.insert(args.end(), outArgs.begin(), outArgs.end());
         args.insert(args.end(), {"--dry-run", "--value", "15", "--tile", "2,0", "--tile", "0,0", "--tile", "11,1"});
-        const RunResult result = civ2fert(args);
+        const RunResult result = civ2maps(args);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, expected);
         EXPECT_EQ(listDirectory(dir.root()), std::vector<std::string>{"game.sav"});
@@ -255,7 +255,7 @@ Picture cropped(const Picture& picture, int width, int height)
 const unsigned char MAGENTA[3] = {255, 0, 255};
 const unsigned char TEAL[3] = {0, 128, 128};
 
-TEST(Civ2FertSetMask, ChoosesTilesMostlyPaintedInTheMaskColourAtAnyScale)
+TEST(Civ2MapsSetMask, ChoosesTilesMostlyPaintedInTheMaskColourAtAnyScale)
 {
     struct MaskCase {
         const char* name;
@@ -278,7 +278,7 @@ TEST(Civ2FertSetMask, ChoosesTilesMostlyPaintedInTheMaskColourAtAnyScale)
         fixture::TempDir dir;
         const std::string input = fixture::writeLayout(dir, "game.sav", layout);
         const std::string drawn = dir.path("drawn.png");
-        ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", std::to_string(c.scale)}).status, 0);
+        ASSERT_EQ(civ2maps({"show", input, "--png", drawn, "--scale", std::to_string(c.scale)}).status, 0);
         Picture picture = fixture::readPng(drawn);
 
         const int pixels = 2 * c.scale * c.scale;
@@ -306,13 +306,13 @@ TEST(Civ2FertSetMask, ChoosesTilesMostlyPaintedInTheMaskColourAtAnyScale)
 // A mask painted in a colour a little off the mask colour chooses nothing:
 // set refuses, counting the pixels of the mask colour and naming the colour
 // used; given that colour, it chooses the painted tiles.
-TEST(Civ2FertSetMask, NamesTheNearColourOfAMaskThatChoseNothing)
+TEST(Civ2MapsSetMask, NamesTheNearColourOfAMaskThatChoseNothing)
 {
     const FileLayout layout = setLayout(fixture::MGE);
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "game.sav", layout);
     const std::string drawn = dir.path("drawn.png");
-    ASSERT_EQ(civ2fert({"show", input, "--png", drawn}).status, 0);
+    ASSERT_EQ(civ2maps({"show", input, "--png", drawn}).status, 0);
     Picture picture = fixture::readPng(drawn);
     const unsigned char nearMagenta[3] = {0xFA, 0x04, 0xFC};
     paintTile(picture, 4, 4, 2, 32, nearMagenta);
@@ -332,7 +332,7 @@ TEST(Civ2FertSetMask, NamesTheNearColourOfAMaskThatChoseNothing)
                            1, "different kinds of selector narrow each other");
 }
 
-TEST(Civ2FertSetMask, AcceptsPicturesWithTheirLegendOrLabelsCroppedAndOtherMasksBesideIt)
+TEST(Civ2MapsSetMask, AcceptsPicturesWithTheirLegendOrLabelsCroppedAndOtherMasksBesideIt)
 {
     fixture::TempDir dir;
     const FileLayout layout = setLayout(fixture::MAP_ONLY);
@@ -340,7 +340,7 @@ TEST(Civ2FertSetMask, AcceptsPicturesWithTheirLegendOrLabelsCroppedAndOtherMasks
     const std::string drawn = dir.path("drawn.png");
     // At scale 12 the map is wider than the legend, so the width tells the
     // scale whatever is left of the legend.
-    ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", "12"}).status, 0);
+    ASSERT_EQ(civ2maps({"show", input, "--png", drawn, "--scale", "12"}).status, 0);
     Picture picture = fixture::readPng(drawn);
     ASSERT_EQ(picture.width, WIDTH * 12);
     paintTile(picture, 12, 0, 0, 2 * 12 * 12, MAGENTA);
@@ -348,14 +348,14 @@ TEST(Civ2FertSetMask, AcceptsPicturesWithTheirLegendOrLabelsCroppedAndOtherMasks
     const std::string first = dir.path("first.png");
     fixture::writePng(first, firstMask);
 
-    ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", "1"}).status, 0);
+    ASSERT_EQ(civ2maps({"show", input, "--png", drawn, "--scale", "1"}).status, 0);
     picture = fixture::readPng(drawn);
     paintTile(picture, 1, 3, 9, 2, MAGENTA);
     const std::string second = dir.path("second.png");
     fixture::writePng(second, picture);
 
     // With a grid, the legend and part of the labels below the map cropped.
-    ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", "12", "--grid", "2"}).status, 0);
+    ASSERT_EQ(civ2maps({"show", input, "--png", drawn, "--scale", "12", "--grid", "2"}).status, 0);
     picture = fixture::readPng(drawn);
     ASSERT_GT(picture.width, WIDTH * 12);
     paintTile(picture, 12, 6, 2, 2 * 12 * 12, MAGENTA);
@@ -368,7 +368,7 @@ TEST(Civ2FertSetMask, AcceptsPicturesWithTheirLegendOrLabelsCroppedAndOtherMasks
 
 // 64 MiB from a file of about 400 KiB: only the rows the header declares are
 // unpacked, one at a time, and the rest of the data is never read.
-TEST(Civ2FertSetMask, UnpacksOnlyThePicturesRowsOfAMaskWhoseDataGoesOnFarBeyond)
+TEST(Civ2MapsSetMask, UnpacksOnlyThePicturesRowsOfAMaskWhoseDataGoesOnFarBeyond)
 {
     fixture::TempDir dir;
     const FileLayout layout = setLayout(fixture::MGE);
@@ -383,10 +383,10 @@ TEST(Civ2FertSetMask, UnpacksOnlyThePicturesRowsOfAMaskWhoseDataGoesOnFarBeyond)
 // 13,056 x 5,280 pixels (275 MB as whole RGBA rows), interlaced or not: the
 // size is accepted, the rows are read a pass and a row at a time, and the
 // missing data is refused without the picture ever being held.
-TEST(Civ2FertSetMask, RefusesAPictureClaimingMoreThanItHoldsInLittleMemory)
+TEST(Civ2MapsSetMask, RefusesAPictureClaimingMoreThanItHoldsInLittleMemory)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "measures the peak memory of civ2fert's process with getrusage";
+    GTEST_SKIP() << "measures the peak memory of civ2maps's process with getrusage";
 #else
     const long peakLimitKb = 64 * 1024;
     fixture::TempDir dir;
@@ -397,7 +397,7 @@ TEST(Civ2FertSetMask, RefusesAPictureClaimingMoreThanItHoldsInLittleMemory)
         const Bytes bytes = fixture::claimingPng(13056, 5280, interlaced);
         ASSERT_LE(bytes.size(), 68u);
         fixture::writeFile(mask, bytes);
-        const RunResult result = fixture::civ2fertProcess(
+        const RunResult result = fixture::civ2mapsProcess(
             {"set", input, dir.path("out.sav"), "--value", "0", "--mask", mask, "--dry-run"});
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(contains(result.err, "Could not read mask " + mask + " as a PNG picture: ")) << result.err;
@@ -411,7 +411,7 @@ TEST(Civ2FertSetMask, RefusesAPictureClaimingMoreThanItHoldsInLittleMemory)
 // A picture with a grid and outlines, painted where the designer sees the
 // tiles, chooses exactly those; its outlines alone, magenta as the default
 // mask colour, choose none.
-TEST(Civ2FertSetMask, ReadsAPictureWithAGridAndOutlinesAsTheTilesDrawnThere)
+TEST(Civ2MapsSetMask, ReadsAPictureWithAGridAndOutlinesAsTheTilesDrawnThere)
 {
     const FileLayout layout = setLayout(fixture::MGE);
     FileLayout stale = layout;
@@ -424,7 +424,7 @@ TEST(Civ2FertSetMask, ReadsAPictureWithAGridAndOutlinesAsTheTilesDrawnThere)
         const std::string input = fixture::writeLayout(dir, "game.sav", layout);
         const std::string other = fixture::writeLayout(dir, "other.sav", stale);
         const std::string drawn = dir.path("drawn.png");
-        ASSERT_EQ(civ2fert({"show", input, "--png", drawn, "--scale", std::to_string(scale), "--grid", "3",
+        ASSERT_EQ(civ2maps({"show", input, "--png", drawn, "--scale", std::to_string(scale), "--grid", "3",
                             "--against", other})
                       .status,
                   0);
@@ -463,7 +463,7 @@ struct RefusalCase {
     std::string errorPart;
 };
 
-TEST(Civ2FertSetRefusal, WritesNothing)
+TEST(Civ2MapsSetRefusal, WritesNothing)
 {
     const char* const usage = "Usage: civ2maps";
     const std::vector<RefusalCase> cases = {
@@ -532,11 +532,11 @@ TEST(Civ2FertSetRefusal, WritesNothing)
     }
 }
 
-TEST(Civ2FertSetRefusal, AreasWrapOnlyOnRoundMaps)
+TEST(Civ2MapsSetRefusal, AreasWrapOnlyOnRoundMaps)
 {
     fixture::TempDir dir;
     const std::string in = fixture::writeLayout(dir, "flat.sav", setLayout(fixture::MGE, 1));
-    const RunResult result = civ2fert({"set", in, dir.path("out.sav"), "--value", "0", "--area", "16,0,2,2"});
+    const RunResult result = civ2maps({"set", in, dir.path("out.sav"), "--value", "0", "--area", "16,0,2,2"});
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(contains(result.err, "area 16,0,2,2 has X0 > X1")) << result.err;
     EXPECT_EQ(listDirectory(dir.root()), std::vector<std::string>{"flat.sav"});

@@ -1,4 +1,4 @@
-// civ2fert show, run in the test process: the summary it prints and the
+// civ2maps show, run in the test process: the summary it prints and the
 // picture it draws (decoded again by the tests' own reader).
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "PictureStyles.h"
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 #include "civ2gamebodies.h"
 #include "civ2gamefert.h"
 #include "civ2map.h"
@@ -35,7 +35,7 @@ using fixture::Bytes;
 using fixture::FileLayout;
 using fixture::MapBlocks;
 using fixture::RunResult;
-using fixture::civ2fert;
+using fixture::civ2maps;
 using fixture::listDirectory;
 using fixture::contains;
 using Civ2WholeMap::forEachTile;
@@ -105,14 +105,14 @@ struct TileColourCase {
     Rgb colour;
 };
 
-TEST(Civ2FertPicture, ColoursEveryTileByFertilityInItsPlaceOnTheStaggeredGrid)
+TEST(Civ2MapsPicture, ColoursEveryTileByFertilityInItsPlaceOnTheStaggeredGrid)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "world.mp", pictureLayout());
     const std::string png = dir.path("world.png");
     const int scale = 4;
 
-    RunResult result = civ2fert({"show", input, "--png", png, "--scale", "4"});
+    RunResult result = civ2maps({"show", input, "--png", png, "--scale", "4"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "Picture: " + png + " (240 x 78 pixels)")) << result.out;
     const Picture picture = decodePng(png);
@@ -162,7 +162,7 @@ const Rgb WHITE{255, 255, 255};
 const Rgb CITY_BORDER{16, 16, 16};
 const Rgb BACKGROUND{96, 96, 104};
 
-TEST(Civ2FertPicture, ACityIsAWhiteBoxWithADarkBorderAmidItsTile)
+TEST(Civ2MapsPicture, ACityIsAWhiteBoxWithADarkBorderAmidItsTile)
 {
     // The city stands on tile 10,4 (fertility 9, pale green); its neighbours
     // 8,4 and 12,4 hold 8 and 10, tile 9,3 above it 7.
@@ -185,13 +185,13 @@ TEST(Civ2FertPicture, ACityIsAWhiteBoxWithADarkBorderAmidItsTile)
     for (const auto& [scale, pixels] : cases) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         const std::string png = dir.path("city" + std::to_string(scale) + ".png");
-        RunResult result = civ2fert({"show", input, "--png", png, "--scale", std::to_string(scale)});
+        RunResult result = civ2maps({"show", input, "--png", png, "--scale", std::to_string(scale)});
         ASSERT_EQ(result.status, 0) << result.err;
         expectPixels(decodePng(png), pixels);
     }
 }
 
-TEST(Civ2FertPicture, TheSeamTileOfAnOddRowIsWholeOnARoundMapAndHalfOnAFlatOne)
+TEST(Civ2MapsPicture, TheSeamTileOfAnOddRowIsWholeOnARoundMapAndHalfOnAFlatOne)
 {
     // At scale 4, the last column of row 1 (pixels 236-239) is the left
     // half of tile 59,1 (fertility 14). Its right half lies beyond the
@@ -209,7 +209,7 @@ TEST(Civ2FertPicture, TheSeamTileOfAnOddRowIsWholeOnARoundMapAndHalfOnAFlatOne)
         SCOPED_TRACE(flatEarth ? "flat" : "round");
         const std::string input = fixture::writeLayout(dir, "edges.mp", pictureLayout(fixture::MAP_ONLY, flatEarth));
         const std::string png = dir.path("edges.png");
-        ASSERT_EQ(civ2fert({"show", input, "--png", png}).status, 0);
+        ASSERT_EQ(civ2maps({"show", input, "--png", png}).status, 0);
         std::vector<PixelCase> pixels = common;
         const Rgb leftEdge = flatEarth ? BACKGROUND : seam;
         pixels.push_back({0, 4, leftEdge});
@@ -218,7 +218,7 @@ TEST(Civ2FertPicture, TheSeamTileOfAnOddRowIsWholeOnARoundMapAndHalfOnAFlatOne)
     }
 }
 
-TEST(Civ2FertPicture, NeighbouringFertilityColoursAreFarApart)
+TEST(Civ2MapsPicture, NeighbouringFertilityColoursAreFarApart)
 {
     for (int value = 0; value < 15; ++value) {
         const Rgb a = landColour(value);
@@ -228,7 +228,7 @@ TEST(Civ2FertPicture, NeighbouringFertilityColoursAreFarApart)
     }
 }
 
-TEST(Civ2FertPicture, TerrainStyleColoursTerrainsDrawsRiversAndKeepsCitiesAndOutlines)
+TEST(Civ2MapsPicture, TerrainStyleColoursTerrainsDrawsRiversAndKeepsCitiesAndOutlines)
 {
     fixture::TempDir dir;
     FileLayout layout = pictureLayout();
@@ -240,7 +240,7 @@ TEST(Civ2FertPicture, TerrainStyleColoursTerrainsDrawsRiversAndKeepsCitiesAndOut
     const std::string other = fixture::writeLayout(dir, "changed.mp", changed);
     const std::string png = dir.path("terrain.png");
 
-    RunResult result = civ2fert({"show", input, "--png", png, "--style", "terrain", "--against", other});
+    RunResult result = civ2maps({"show", input, "--png", png, "--style", "terrain", "--against", other});
     ASSERT_EQ(result.status, 0) << result.err;
     const Rgb plains{196, 184, 88};
     const Rgb ocean{32, 80, 176};
@@ -263,7 +263,7 @@ struct SizeCase {
     int height;
 };
 
-TEST(Civ2FertPicture, IsTheMapTimesTheScaleWithALegendStripBelow)
+TEST(Civ2MapsPicture, IsTheMapTimesTheScaleWithALegendStripBelow)
 {
     // 60 x 10 map: width x scale, at least the legend's 200 units wide; the
     // legend is 38 units high, a unit growing to half the scale while the
@@ -274,7 +274,7 @@ TEST(Civ2FertPicture, IsTheMapTimesTheScaleWithALegendStripBelow)
     for (const SizeCase& c : cases) {
         SCOPED_TRACE("scale " + std::to_string(c.scale));
         const std::string png = dir.path("scale" + std::to_string(c.scale) + ".png");
-        RunResult result = civ2fert({"show", input, "--png", png, "--scale=" + std::to_string(c.scale)});
+        RunResult result = civ2maps({"show", input, "--png", png, "--scale=" + std::to_string(c.scale)});
         ASSERT_EQ(result.status, 0) << result.err;
         const Picture picture = decodePng(png);
         EXPECT_EQ(picture.width, c.width);
@@ -284,7 +284,7 @@ TEST(Civ2FertPicture, IsTheMapTimesTheScaleWithALegendStripBelow)
     }
 }
 
-TEST(Civ2FertPicture, OutlinesTilesWhoseFertilityDiffersAndRefusesAMapOfAnotherSize)
+TEST(Civ2MapsPicture, OutlinesTilesWhoseFertilityDiffersAndRefusesAMapOfAnotherSize)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "world.mp", pictureLayout());
@@ -294,7 +294,7 @@ TEST(Civ2FertPicture, OutlinesTilesWhoseFertilityDiffersAndRefusesAMapOfAnotherS
     const int scale = 4;
 
     const std::string png = dir.path("diff.png");
-    RunResult result = civ2fert({"show", input, "--png", png, "--against", other});
+    RunResult result = civ2maps({"show", input, "--png", png, "--against", other});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "Tiles differing from " + other + ": 1\n")) << result.out;
     Picture picture = decodePng(png);
@@ -357,14 +357,14 @@ std::string expectedStaleLine(const std::string& path, int version, int mapIndex
            std::to_string(tiles) + " tiles differ from the game's numbering\n";
 }
 
-TEST(Civ2FertSummary, CountsTheTilesOfEachFertilityValue)
+TEST(Civ2MapsSummary, CountsTheTilesOfEachFertilityValue)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "world.mp", pictureLayout(fixture::MAP_ONLY, 1));
     std::map<int, long> counts;
     forEachTile(PICTURE_WIDTH, PICTURE_HEIGHT, [&](int x, int y) { ++counts[patternFertility(x, y)]; });
 
-    RunResult result = civ2fert({"show", input});
+    RunResult result = civ2maps({"show", input});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "File: " + input + "\n"
@@ -376,7 +376,7 @@ TEST(Civ2FertSummary, CountsTheTilesOfEachFertilityValue)
                               expectedStaleLine(input, fixture::MAP_ONLY, 0));
 }
 
-TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
+TEST(Civ2MapsSummary, ShowsTheChosenMapOfAToTGame)
 {
     struct Case {
         int version;
@@ -415,7 +415,7 @@ TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
                        std::to_string(sites) + " possible city sites\n";
         }
 
-        RunResult result = civ2fert({"show", "--map", std::to_string(c.mapIndex), input});
+        RunResult result = civ2maps({"show", "--map", std::to_string(c.mapIndex), input});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, "File: " + input + "\n"
                               "Edition: " + c.edition + "\n"
@@ -427,7 +427,7 @@ TEST(Civ2FertSummary, ShowsTheChosenMapOfAToTGame)
     }
 }
 
-TEST(Civ2FertSummary, CountsAndOutlinesTilesWhoseValueIsNotTheGamesRating)
+TEST(Civ2MapsSummary, CountsAndOutlinesTilesWhoseValueIsNotTheGamesRating)
 {
     // Sea storing 0, as the game stores on ocean, but for (8, 0); plains
     // storing 0, which the game rates 8 or more.
@@ -438,7 +438,7 @@ TEST(Civ2FertSummary, CountsAndOutlinesTilesWhoseValueIsNotTheGamesRating)
     const std::string png = dir.path("stale.png");
     const int scale = 4;
 
-    RunResult result = civ2fert({"show", input, "--png", png, "--stale"});
+    RunResult result = civ2maps({"show", input, "--png", png, "--stale"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "Stale fertility: 3 of 100 tiles differ from the game's rating\n")) << result.out;
     const Picture picture = decodePng(png);
@@ -449,27 +449,27 @@ TEST(Civ2FertSummary, CountsAndOutlinesTilesWhoseValueIsNotTheGamesRating)
 
     // Once refreshed, nothing is stale.
     const std::string refreshed = dir.path("refreshed.mp");
-    ASSERT_EQ(civ2fert({"refresh", input, refreshed}).status, 0);
-    result = civ2fert({"show", refreshed});
+    ASSERT_EQ(civ2maps({"refresh", input, refreshed}).status, 0);
+    result = civ2maps({"show", refreshed});
     EXPECT_TRUE(contains(result.out, "Stale fertility: 0 of 100 tiles differ from the game's rating\n")) << result.out;
 
     // A map-only file storing 0 on every tile, as map editors write them,
     // stores no fertility: none of its tiles is stale.
     const std::string bare = fixture::writeLayout(dir, "bare.mp", fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true,
                                                                                         {{4, 4}, {10, 6}}));
-    result = civ2fert({"show", bare});
+    result = civ2maps({"show", bare});
     EXPECT_TRUE(contains(result.out, "Stale fertility: none counted; this map-only file stores no fertility (0 on "
                                      "every tile)")) << result.out;
 
     // A map without terrain rules has no game rating to compare with.
     const std::string fiveMaps = dir.path("five.sav");
     fixture::writeFile(fiveMaps, fixture::build(fixture::makeLayout(fixture::TOT11, 20, 8, 5)));
-    result = civ2fert({"show", fiveMaps, "--map", "4"});
+    result = civ2maps({"show", fiveMaps, "--map", "4"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "Stale fertility: not known (map 4 has no terrain rules)\n")) << result.out;
 }
 
-TEST(Civ2FertSummary, CountsTilesWhoseBodyCounterIsNotTheGamesNumbering)
+TEST(Civ2MapsSummary, CountsTilesWhoseBodyCounterIsNotTheGamesNumbering)
 {
     // Every counter 0, where the game numbers the sea 1 and the islands 1
     // and 2: every tile is stale but (4, 4), given its number by hand.
@@ -477,7 +477,7 @@ TEST(Civ2FertSummary, CountsTilesWhoseBodyCounterIsNotTheGamesNumbering)
     FileLayout layout = fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true, {{4, 4}, {10, 6}});
     fixture::setTerrainByte(layout.maps[0], 20, 4, 4, 3, 1);
     const std::string input = fixture::writeLayout(dir, "sea.mp", layout);
-    RunResult result = civ2fert({"show", input});
+    RunResult result = civ2maps({"show", input});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "\nStale body counters: 99 of 100 tiles differ from the game's numbering\n"))
         << result.out;
@@ -486,7 +486,7 @@ TEST(Civ2FertSummary, CountsTilesWhoseBodyCounterIsNotTheGamesNumbering)
     // map editors write them: nothing is counted stale.
     fixture::setTerrainByte(layout.maps[0], 20, 4, 4, 3, 0);
     const std::string unnumbered = fixture::writeLayout(dir, "unnumbered.mp", layout);
-    result = civ2fert({"show", unnumbered});
+    result = civ2maps({"show", unnumbered});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "\nStale body counters: none counted; this map-only file stores no body "
                                      "counters (0 on every tile)"))
@@ -498,15 +498,15 @@ TEST(Civ2FertSummary, CountsTilesWhoseBodyCounterIsNotTheGamesNumbering)
         std::vector<std::string> args = {"refresh", input, refreshed, "--force"};
         if (bodies)
             args.push_back("--bodies");
-        ASSERT_EQ(civ2fert(args).status, 0);
-        result = civ2fert({"show", refreshed});
+        ASSERT_EQ(civ2maps(args).status, 0);
+        result = civ2maps({"show", refreshed});
         EXPECT_TRUE(contains(result.out, "\nStale body counters: " + std::to_string(stale) +
                                              " of 100 tiles differ from the game's numbering\n"))
             << result.out;
     }
 }
 
-TEST(Civ2FertSummary, AGeneratedWorldIsJudgedAndRenumberedInItsOwnFormByEveryCommand)
+TEST(Civ2MapsSummary, AGeneratedWorldIsJudgedAndRenumberedInItsOwnFormByEveryCommand)
 {
     // The game's counters of a generated world but one, painted over with
     // 63; the drawn form would call 14 of them stale.
@@ -516,17 +516,17 @@ TEST(Civ2FertSummary, AGeneratedWorldIsJudgedAndRenumberedInItsOwnFormByEveryCom
     const std::string input = fixture::writeLayout(dir, "world.mp", layout);
     const std::string generated = "numbered as a generated world";
 
-    RunResult result = civ2fert({"show", input});
+    RunResult result = civ2maps({"show", input});
     EXPECT_TRUE(contains(result.out, "\nBody counters: " + generated +
                                          "\nStale body counters: 1 of 25 tiles differ from the game's numbering\n"))
         << result.out;
-    result = civ2fert({"tile", input, "4,0"});
+    result = civ2maps({"tile", input, "4,0"});
     EXPECT_TRUE(contains(result.out, "\nBody counter: 63; the game's, " + generated + ": 2\n")) << result.out;
-    result = civ2fert({"analyze", input});
+    result = civ2maps({"analyze", input});
     EXPECT_TRUE(contains(result.out, "\nBody counters: " + generated + ", 1 of 25 stale\n")) << result.out;
 
     const std::string out = dir.path("out.mp");
-    result = civ2fert({"refresh", input, out, "--bodies"});
+    result = civ2maps({"refresh", input, out, "--bodies"});
     EXPECT_TRUE(contains(result.out, "\nMap 0: 1 of 25 body counters changed (" + generated + ")\n")) << result.out;
     Civ2SavedGame written;
     written.load(out);
@@ -534,7 +534,7 @@ TEST(Civ2FertSummary, AGeneratedWorldIsJudgedAndRenumberedInItsOwnFormByEveryCom
     EXPECT_EQ(Civ2GameBodies::countStaleCounters(*written.getMap(0)), 0);
 }
 
-TEST(Civ2FertSummary, AMapOnlyFileStoringNoFertilityOutlinesNoTileAsStale)
+TEST(Civ2MapsSummary, AMapOnlyFileStoringNoFertilityOutlinesNoTileAsStale)
 {
     // Plains storing 0 would be stale against the game's rating, but the
     // file stores no fertility at all: the text counts none and the picture
@@ -544,8 +544,8 @@ TEST(Civ2FertSummary, AMapOnlyFileStoringNoFertilityOutlinesNoTileAsStale)
         fixture::writeLayout(dir, "unrated.mp", fixture::seaWithLand(fixture::MAP_ONLY, 20, 10, true, {{4, 4}}));
     const std::string plain = dir.path("plain.png");
     const std::string stale = dir.path("stale.png");
-    ASSERT_EQ(civ2fert({"show", input, "--png", plain}).status, 0);
-    const RunResult result = civ2fert({"show", input, "--png", stale, "--stale"});
+    ASSERT_EQ(civ2maps({"show", input, "--png", plain}).status, 0);
+    const RunResult result = civ2maps({"show", input, "--png", stale, "--stale"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "\nStale fertility: none counted; ")) << result.out;
     EXPECT_EQ(fixture::readFile(stale), fixture::readFile(plain));

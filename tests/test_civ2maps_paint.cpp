@@ -1,4 +1,4 @@
-// civ2fert paint, run in the test process: a substitution within an area
+// civ2maps paint, run in the test process: a substitution within an area
 // written byte by byte (only the painted records and the records whose
 // fertility or body counter the game derives anew differ; nothing outside
 // the map), --line and --fill as selectors, the summary, the dry run, and
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 #include "civ2sav.h"
 #include "civ2tile.h"
 #include "fixture.h"
@@ -17,7 +17,7 @@ namespace {
 
 using fixture::Bytes;
 using fixture::FileLayout;
-using fixture::civ2fert;
+using fixture::civ2maps;
 using fixture::contains;
 
 const int WIDTH = 20;
@@ -52,7 +52,7 @@ TEST(Paint, SubstitutesWithinAnAreaChangingOnlyTheRecordsItShould)
     const FileLayout layout = paintLayout();
     const std::string input = fixture::writeLayout(dir, "in.sav", layout);
     const std::string output = dir.path("out.sav");
-    const fixture::RunResult result = civ2fert(
+    const fixture::RunResult result = civ2maps(
         {"paint", input, output, "--terrain", "forest", "--area", "0,0,8,3", "--to", "Jungle", "--add", "road"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "Map 0: 18 tiles chosen, 18 painted\n")) << result.out;
@@ -106,7 +106,7 @@ TEST(Paint, LinesFillsAndTheSummary)
         const std::string out = dir.path("out" + std::to_string(&c - cases.data()) + ".sav");
         std::vector<std::string> args = {"paint", input, out};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const fixture::RunResult result = civ2fert(args);
+        const fixture::RunResult result = civ2maps(args);
         EXPECT_EQ(result.status, 0) << result.err;
         for (const std::string& line : c.lines)
             EXPECT_TRUE(contains(result.out, line)) << args[3] << ": " << result.out;

@@ -1,4 +1,4 @@
-// civ2fert stopped by a signal while it writes a large picture: the
+// civ2maps stopped by a signal while it writes a large picture: the
 // temporary file is removed, the picture it was to replace keeps its bytes,
 // and the process says so and exits with 128 + the signal's number.
 // Signals are POSIX's: skipped on Windows, where the console's Ctrl+C
@@ -21,7 +21,7 @@
 #include <unistd.h>
 #endif
 
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 #include "fixture.h"
 #include "png_fixture.h"
 
@@ -40,7 +40,7 @@ void PrintTo(const StopCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Civ2FertInterrupt : public ::testing::TestWithParam<StopCase> {};
+class Civ2MapsInterrupt : public ::testing::TestWithParam<StopCase> {};
 
 #ifndef _WIN32
 // The temporary file that a write into dir has made, or "" while none.
@@ -61,7 +61,7 @@ std::string readText(const std::string& path)
 }
 #endif
 
-TEST_P(Civ2FertInterrupt, RemovesTheTemporaryFileAndKeepsTheTarget)
+TEST_P(Civ2MapsInterrupt, RemovesTheTemporaryFileAndKeepsTheTarget)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "stopping a process by a signal is POSIX's";
@@ -78,7 +78,7 @@ TEST_P(Civ2FertInterrupt, RemovesTheTemporaryFileAndKeepsTheTarget)
     if (child == 0) {
         const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(errorFile, STDERR_FILENO);
-        ::execl(CIV2FERT_PATH, CIV2FERT_PATH, "show", game.c_str(), "--png", picture.c_str(), "--scale", "32",
+        ::execl(CIV2MAPS_PATH, CIV2MAPS_PATH, "show", game.c_str(), "--png", picture.c_str(), "--scale", "32",
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -105,7 +105,7 @@ TEST_P(Civ2FertInterrupt, RemovesTheTemporaryFileAndKeepsTheTarget)
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Civ2FertInterrupt,
+INSTANTIATE_TEST_SUITE_P(Signals, Civ2MapsInterrupt,
                          ::testing::Values(StopCase{"Interrupt", SIGINT, 130},
 #ifndef _WIN32
                                            StopCase{"Hangup", SIGHUP, 129},

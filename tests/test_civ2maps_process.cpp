@@ -1,4 +1,4 @@
-// civ2fert as a process: exit statuses and side effects that a user or a
+// civ2maps as a process: exit statuses and side effects that a user or a
 // script relies on, one table: lost standard output is a failure, a file
 // named "-" is a file, and writing a file in place keeps its permissions.
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 
 namespace {
 
@@ -33,13 +33,13 @@ void PrintTo(const ProcessCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// Runs civ2fert with the working directory set to dir, so that a file can be
+// Runs civ2maps with the working directory set to dir, so that a file can be
 // named by a bare "-".
 RunResult runIn(const fixture::TempDir& dir, const std::vector<std::string>& args, const std::string& standardOutput)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.root());
-    RunResult result = fixture::civ2fertProcess(args, standardOutput);
+    RunResult result = fixture::civ2mapsProcess(args, standardOutput);
     std::filesystem::current_path(previous);
     return result;
 }
@@ -49,9 +49,9 @@ unsigned permissionsOf(const std::string& path)
     return static_cast<unsigned>(std::filesystem::status(path).permissions()) & 0777u;
 }
 
-class Civ2FertProcess : public ::testing::TestWithParam<ProcessCase> {};
+class Civ2MapsProcess : public ::testing::TestWithParam<ProcessCase> {};
 
-TEST_P(Civ2FertProcess, ExitsWithItsStatusAndLeavesWhatItShould)
+TEST_P(Civ2MapsProcess, ExitsWithItsStatusAndLeavesWhatItShould)
 {
     const ProcessCase& c = GetParam();
 #ifdef _WIN32
@@ -85,7 +85,7 @@ TEST_P(Civ2FertProcess, ExitsWithItsStatusAndLeavesWhatItShould)
 const char* const LOST_OUTPUT = "civ2maps: Could not write to standard output.\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Civ2FertProcess,
+    Cases, Civ2MapsProcess,
     ::testing::Values(
         ProcessCase{"ShowOnAFullDisk", "in.sav", {"show", "IN"}, "/dev/full", 0, 1, LOST_OUTPUT, "", true},
         ProcessCase{"TileOnAFullDisk", "in.sav", {"tile", "IN", "0", "0"}, "/dev/full", 0, 1, LOST_OUTPUT, "", true},

@@ -1,4 +1,4 @@
-// civ2fert's pictures pinned by literals a reader can check against the
+// civ2maps's pictures pinned by literals a reader can check against the
 // README's legend: RGB values and pixel positions, at several scales, so that
 // no change of palette, mark, outline or legend layout passes unnoticed.
 
@@ -11,7 +11,7 @@
 #include "civ2wholemap.h"
 #include "fixture.h"
 #include "png_fixture.h"
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ TEST_P(PictureAtScale, DrawsTilesMarksOutlinesAndLegendWhereTheLegendSays)
     const std::string input = fixture::writeLayout(dir, "scene.mp", sceneLayout(c.mapWidth, 8));
     const std::string other = fixture::writeLayout(dir, "other.mp", sceneLayout(c.mapWidth, 9));
     const std::string png = dir.path("scene.png");
-    const fixture::RunResult result = fixture::civ2fert(
+    const fixture::RunResult result = fixture::civ2maps(
         {"show", input, "--png", png, "--scale", std::to_string(s), "--against", other});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("(" + std::to_string(c.pictureWidth) + " x " + std::to_string(c.pictureHeight) +
@@ -246,7 +246,7 @@ TEST(PictureTerrainStyle, ColoursTheTerrainAndKeepsTheCityBox)
     const std::string input = fixture::writeLayout(dir, "scene.mp", sceneLayout(40, 8));
     const std::string png = dir.path("terrain.png");
     const fixture::RunResult result =
-        fixture::civ2fert({"show", input, "--png", png, "--scale", "4", "--style", "terrain"});
+        fixture::civ2maps({"show", input, "--png", png, "--scale", "4", "--style", "terrain"});
     ASSERT_EQ(result.status, 0) << result.err;
     Picture picture{fixture::readPng(png)};
     EXPECT_EQ(picture.at(POOR_X * 4, 0), PLAINS);
@@ -278,7 +278,7 @@ TEST(PictureGridAndMarks, LabelsTheLinesAndMarksStartsAndResources)
     auto draw = [&](std::vector<std::string> extra) {
         std::vector<std::string> args = {"show", input, "--png", png};
         args.insert(args.end(), extra.begin(), extra.end());
-        const fixture::RunResult result = fixture::runProgram(CIV2FERT_PATH, args);
+        const fixture::RunResult result = fixture::runProgram(CIV2MAPS_PATH, args);
         EXPECT_EQ(result.status, 0) << result.err;
         return Picture{fixture::readPng(png)};
     };
@@ -341,7 +341,7 @@ TEST(PictureLegend, NamesTheOutlineOnlyWhenSomethingIsOutlined)
     for (const LegendCase& c : cases) {
         std::vector<std::string> args = {"show", input, "--png", png, "--scale", "1"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        ASSERT_EQ(fixture::runProgram(CIV2FERT_PATH, args).status, 0);
+        ASSERT_EQ(fixture::runProgram(CIV2MAPS_PATH, args).status, 0);
         Picture picture{fixture::readPng(png)};
         SCOPED_TRACE(args.back());
         EXPECT_EQ(picture.at(59, legendTop + 33), c.swatch);

@@ -1,4 +1,4 @@
-// civ2fert's commands over whole maps: copy, maps, resize, starts, seed, and
+// civ2maps's commands over whole maps: copy, maps, resize, starts, seed, and
 // show's seed preview. Every expected file is written by the fixture from
 // the layout, so each test checks every byte of what the command wrote:
 // bytes outside the map it changed stay, and the map holds what it should.
@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 #include "fixture.h"
 
 namespace {
@@ -126,7 +126,7 @@ std::vector<TransferCase> transferCases()
     };
 }
 
-TEST(Civ2FertMaps, TransfersChangeOnlyTheMapMovedAndItsIndexBits)
+TEST(Civ2MapsMaps, TransfersChangeOnlyTheMapMovedAndItsIndexBits)
 {
     for (const TransferCase& c : transferCases()) {
         SCOPED_TRACE(c.name);
@@ -143,13 +143,13 @@ TEST(Civ2FertMaps, TransfersChangeOnlyTheMapMovedAndItsIndexBits)
         args.push_back(out);
         args.insert(args.end(), c.options.begin(), c.options.end());
 
-        const RunResult result = fixture::civ2fert(args);
+        const RunResult result = fixture::civ2maps(args);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(fixture::readFile(out), fixture::build(c.expected(c.from, c.to)));
     }
 }
 
-TEST(Civ2FertMaps, ASavedGameRefusesAMapOfAnotherSizeNamingBoth)
+TEST(Civ2MapsMaps, ASavedGameRefusesAMapOfAnotherSizeNamingBoth)
 {
     fixture::TempDir dir;
     const std::string src = fixture::writeLayout(dir, "src.mp", source(fixture::MAP_ONLY, W, H));
@@ -160,17 +160,17 @@ TEST(Civ2FertMaps, ASavedGameRefusesAMapOfAnotherSizeNamingBoth)
                            "only a ToT game holds several maps");
 }
 
-TEST(Civ2FertMaps, CopyRefreshStoresTheGamesFertilityAndBodies)
+TEST(Civ2MapsMaps, CopyRefreshStoresTheGamesFertilityAndBodies)
 {
     fixture::TempDir dir;
     const std::string src = fixture::writeLayout(dir, "src.mp", fixture::seaWithLand(fixture::MAP_ONLY, W, H, false,
                                                                                         {{4, 4}, {5, 5}, {6, 4}}));
     const std::string out = dir.path("out.sav");
-    ASSERT_EQ(fixture::civ2fert({"copy", src, fixture::writeLayout(dir, "dest.sav", fixture::makeLayout(fixture::TOT11, W, H, 2)),
+    ASSERT_EQ(fixture::civ2maps({"copy", src, fixture::writeLayout(dir, "dest.sav", fixture::makeLayout(fixture::TOT11, W, H, 2)),
                                  out, "--to-map", "1", "--refresh"})
                   .status,
               0);
-    const RunResult shown = fixture::civ2fert({"show", out, "--map", "1"});
+    const RunResult shown = fixture::civ2maps({"show", out, "--map", "1"});
     EXPECT_TRUE(fixture::contains(shown.out, "Stale fertility: 0 of")) << shown.out;
     EXPECT_TRUE(fixture::contains(shown.out, "Stale body counters: 0 of")) << shown.out;
 }
@@ -221,7 +221,7 @@ FileLayout oceanOfSize(const FileLayout& like, int width, int height)
     return layout;
 }
 
-TEST(Civ2FertMaps, ResizeCropsAndPadsAtTheAnchorMovingAndClearingStarts)
+TEST(Civ2MapsMaps, ResizeCropsAndPadsAtTheAnchorMovingAndClearingStarts)
 {
     struct Case {
         const char* anchor;
@@ -242,7 +242,7 @@ TEST(Civ2FertMaps, ResizeCropsAndPadsAtTheAnchorMovingAndClearingStarts)
         old.trailing = {9, 8};
         const std::string in = fixture::writeLayout(dir, "in.mp", old);
         const std::string out = dir.path("out.mp");
-        const RunResult result = fixture::civ2fert({"resize", in, out, "--size",
+        const RunResult result = fixture::civ2maps({"resize", in, out, "--size",
                                                     std::to_string(c.width) + "x" + std::to_string(c.height),
                                                     "--anchor", c.anchor});
         ASSERT_EQ(result.status, 0) << result.err;
@@ -268,7 +268,7 @@ TEST(Civ2FertMaps, ResizeCropsAndPadsAtTheAnchorMovingAndClearingStarts)
     }
 }
 
-TEST(Civ2FertMaps, ResizeScaleTakesTheTerrainMostOfABlockHolds)
+TEST(Civ2MapsMaps, ResizeScaleTakesTheTerrainMostOfABlockHolds)
 {
     // Grassland on the west half, desert on the east, one desert tile in the
     // west: halved, each new tile covers four old ones.
@@ -279,7 +279,7 @@ TEST(Civ2FertMaps, ResizeScaleTakesTheTerrainMostOfABlockHolds)
             fixture::setTerrainByte(old.maps[0], 8, x, y, 0, 2);
     fixture::setTerrainByte(old.maps[0], 8, 0, 0, 0, 0);
     const std::string out = dir.path("out.mp");
-    ASSERT_EQ(fixture::civ2fert({"resize", fixture::writeLayout(dir, "in.mp", old), out, "--size", "4x2", "--scale"}).status, 0);
+    ASSERT_EQ(fixture::civ2maps({"resize", fixture::writeLayout(dir, "in.mp", old), out, "--size", "4x2", "--scale"}).status, 0);
 
     Civ2SavedGame scaled;
     scaled.load(out);
@@ -299,19 +299,19 @@ void putStart(FileLayout& layout, int slot, int x, int y)
     layout.startPositions[yAt + 2 * slot + 1] = static_cast<std::uint8_t>(y >> 8);
 }
 
-TEST(Civ2FertMaps, StartsAreListedSetClearedAndPlaced)
+TEST(Civ2MapsMaps, StartsAreListedSetClearedAndPlaced)
 {
     fixture::TempDir dir;
     FileLayout old = mapWithStarts(W, H);
     const std::string in = fixture::writeLayout(dir, "in.mp", old);
 
-    const RunResult listed = fixture::civ2fert({"starts", in});
+    const RunResult listed = fixture::civ2maps({"starts", in});
     ASSERT_EQ(listed.status, 0) << listed.err;
     EXPECT_TRUE(fixture::contains(listed.out, "   0  6,4        ")) << listed.out;
     EXPECT_TRUE(fixture::contains(listed.out, "   2  empty\n")) << listed.out;
 
     const std::string out = dir.path("out.mp");
-    ASSERT_EQ(fixture::civ2fert({"starts", in, out, "--set", "3=4,2", "--clear", "0"}).status, 0);
+    ASSERT_EQ(fixture::civ2maps({"starts", in, out, "--set", "3=4,2", "--clear", "0"}).status, 0);
     FileLayout expected = old;
     putStart(expected, 3, 4, 2);
     putStart(expected, 0, 0xFFFF, 0xFFFF);
@@ -324,7 +324,7 @@ TEST(Civ2FertMaps, StartsAreListedSetClearedAndPlaced)
     fixture::setFertility(rated.maps[0], W, 6, 4, 13);
     fixture::setFertility(rated.maps[0], W, 12, 6, 9);
     const std::string placed = dir.path("placed.mp");
-    ASSERT_EQ(fixture::civ2fert({"starts", fixture::writeLayout(dir, "rated.mp", rated), placed, "--place", "2", "--apart", "3"}).status, 0);
+    ASSERT_EQ(fixture::civ2maps({"starts", fixture::writeLayout(dir, "rated.mp", rated), placed, "--place", "2", "--apart", "3"}).status, 0);
     FileLayout expectedPlaced = rated;
     expectedPlaced.startPositions.assign(fixture::START_POSITIONS_SIZE, 0xFF);
     putStart(expectedPlaced, 0, 4, 4);
@@ -335,14 +335,14 @@ TEST(Civ2FertMaps, StartsAreListedSetClearedAndPlaced)
     fixture::expectRefusal(dir.root(), {"starts", in, out, "--set", "1=40,2"}, 2, "tile 40,2 is off the map");
 }
 
-TEST(Civ2FertMaps, SeedChangesOnlyTheSeedBytes)
+TEST(Civ2MapsMaps, SeedChangesOnlyTheSeedBytes)
 {
     for (const FileLayout& old : {fixture::makeLayout(fixture::MGE, W, H), fixture::makeLayout(fixture::TOT11, W, H, 2),
                                   fixture::makeLayout(fixture::MAP_ONLY, W, H)}) {
         SCOPED_TRACE(old.version);
         fixture::TempDir dir;
         const std::string out = dir.path(nameFor(old, "out"));
-        ASSERT_EQ(fixture::civ2fert({"seed", fixture::writeLayout(dir, nameFor(old, "in"), old), out, "7"}).status, 0);
+        ASSERT_EQ(fixture::civ2maps({"seed", fixture::writeLayout(dir, nameFor(old, "in"), old), out, "7"}).status, 0);
         FileLayout expected = old;
         expected.mapSeed = 7;
         if (fixture::isToT(old.version))
@@ -352,7 +352,7 @@ TEST(Civ2FertMaps, SeedChangesOnlyTheSeedBytes)
     }
 }
 
-TEST(Civ2FertMaps, ShowMarksTheResourcesOfAPreviewedSeedAsIfStored)
+TEST(Civ2MapsMaps, ShowMarksTheResourcesOfAPreviewedSeedAsIfStored)
 {
     fixture::TempDir dir;
     FileLayout old = fixture::filledMap(fixture::MAP_ONLY, W, H, false, 0); // desert: resources show
@@ -360,20 +360,20 @@ TEST(Civ2FertMaps, ShowMarksTheResourcesOfAPreviewedSeedAsIfStored)
     stored.mapSeed = 5;
     const std::string previewed = dir.path("previewed.png");
     const std::string direct = dir.path("direct.png");
-    ASSERT_EQ(fixture::civ2fert({"show", fixture::writeLayout(dir, "old.mp", old), "--png", previewed, "--marks", "--seed", "5"}).status, 0);
-    ASSERT_EQ(fixture::civ2fert({"show", fixture::writeLayout(dir, "stored.mp", stored), "--png", direct, "--marks"}).status, 0);
+    ASSERT_EQ(fixture::civ2maps({"show", fixture::writeLayout(dir, "old.mp", old), "--png", previewed, "--marks", "--seed", "5"}).status, 0);
+    ASSERT_EQ(fixture::civ2maps({"show", fixture::writeLayout(dir, "stored.mp", stored), "--png", direct, "--marks"}).status, 0);
     EXPECT_EQ(fixture::readFile(previewed), fixture::readFile(direct));
-    const RunResult own = fixture::civ2fert({"show", dir.path("old.mp"), "--png", dir.path("own.png"), "--marks"});
+    const RunResult own = fixture::civ2maps({"show", dir.path("old.mp"), "--png", dir.path("own.png"), "--marks"});
     ASSERT_EQ(own.status, 0);
     EXPECT_NE(fixture::readFile(dir.path("own.png")), fixture::readFile(direct));
 }
 
-TEST(Civ2FertMaps, AnalyzeSaysWhichEditionsTakeTheMap)
+TEST(Civ2MapsMaps, AnalyzeSaysWhichEditionsTakeTheMap)
 {
     fixture::TempDir dir;
-    const RunResult small = fixture::civ2fert({"analyze", fixture::writeLayout(dir, "small.mp", fixture::makeLayout(fixture::MAP_ONLY, W, H))});
+    const RunResult small = fixture::civ2maps({"analyze", fixture::writeLayout(dir, "small.mp", fixture::makeLayout(fixture::MAP_ONLY, W, H))});
     EXPECT_TRUE(fixture::contains(small.out, "Editions: fits every edition (CIC, FW, MGE, ToT)\n")) << small.out;
-    const RunResult large = fixture::civ2fert({"analyze", fixture::writeLayout(dir, "large.mp", fixture::makeLayout(fixture::MAP_ONLY, 202, 100))});
+    const RunResult large = fixture::civ2maps({"analyze", fixture::writeLayout(dir, "large.mp", fixture::makeLayout(fixture::MAP_ONLY, 202, 100))});
     EXPECT_TRUE(fixture::contains(large.out, "Editions: fits ToT; not CIC, FW, MGE (10100 tiles, at most 10000)\n"))
         << large.out;
 }

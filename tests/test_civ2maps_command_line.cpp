@@ -1,4 +1,4 @@
-// civ2fert's command line, run in the test process: usage errors, help and
+// civ2maps's command line, run in the test process: usage errors, help and
 // version, and operands after "--".
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "CommandLine.h"
 #include "CommandLine.h"
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 #include "fixture.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using fixture::Bytes;
 using fixture::FileLayout;
 using fixture::RunResult;
-using fixture::civ2fert;
+using fixture::civ2maps;
 using fixture::listDirectory;
 using fixture::contains;
 
@@ -55,7 +55,7 @@ std::string usageErrorOf(const std::vector<std::string>& args)
     return "(accepted)";
 }
 
-TEST(Civ2FertCommandTable, SplitsOperandsFlagsAndValuesAsTheRowsSay)
+TEST(Civ2MapsCommandTable, SplitsOperandsFlagsAndValuesAsTheRowsSay)
 {
     const CommandLine line = parseCommandLine(
         TABLE, {"paint", "a.sav", "--colour", "red", "--dry", "-3", "--color=blue", "--size=2", "--"});
@@ -70,7 +70,7 @@ TEST(Civ2FertCommandTable, SplitsOperandsFlagsAndValuesAsTheRowsSay)
     EXPECT_EQ(parseCommandLine(TABLE, {"--version", "count"}).request, CommandLine::Request::VERSION);
 }
 
-TEST(Civ2FertCommandTable, RefusesWhatNoRowAllows)
+TEST(Civ2MapsCommandTable, RefusesWhatNoRowAllows)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "no command given"},
@@ -89,7 +89,7 @@ TEST(Civ2FertCommandTable, RefusesWhatNoRowAllows)
     }
 }
 
-TEST(Civ2FertCommandTable, UsageAndHelpComeFromTheRows)
+TEST(Civ2MapsCommandTable, UsageAndHelpComeFromTheRows)
 {
     EXPECT_EQ(usageText(TABLE), "Usage: civ2maps paint FILE [OUT]\n"
                                 "       civ2maps count FILE\n"
@@ -111,7 +111,7 @@ TEST(Civ2FertCommandTable, UsageAndHelpComeFromTheRows)
 // ---------------------------------------------------------------------------
 // Command line
 
-TEST(Civ2FertCommandLine, UsageErrorsExitWithTwoAndTheUsageOnStandardError)
+TEST(Civ2MapsCommandLine, UsageErrorsExitWithTwoAndTheUsageOnStandardError)
 {
     fixture::TempDir dir;
     const std::string input = fixture::writeLayout(dir, "world.mp", fixture::makeLayout(fixture::MAP_ONLY, 60, 10));
@@ -141,8 +141,8 @@ TEST(Civ2FertCommandLine, UsageErrorsExitWithTwoAndTheUsageOnStandardError)
         std::string shown;
         for (const std::string& arg : args)
             shown += " [" + arg + "]";
-        SCOPED_TRACE("civ2fert" + shown);
-        RunResult result = civ2fert(args);
+        SCOPED_TRACE("civ2maps" + shown);
+        RunResult result = civ2maps(args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_TRUE(contains(result.err, USAGE)) << result.err;
@@ -150,7 +150,7 @@ TEST(Civ2FertCommandLine, UsageErrorsExitWithTwoAndTheUsageOnStandardError)
     EXPECT_FALSE(exists(png));
 }
 
-TEST(Civ2FertCommandLine, HelpAndVersionGoToStandardOutput)
+TEST(Civ2MapsCommandLine, HelpAndVersionGoToStandardOutput)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--help"}, USAGE},
@@ -161,16 +161,16 @@ TEST(Civ2FertCommandLine, HelpAndVersionGoToStandardOutput)
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.back());
-        RunResult result = civ2fert(args);
+        RunResult result = civ2maps(args);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_TRUE(contains(result.out, expected)) << result.out;
     }
 }
 
-TEST(Civ2FertCommandLine, NamesAfterDoubleDashAreOperands)
+TEST(Civ2MapsCommandLine, NamesAfterDoubleDashAreOperands)
 {
-    RunResult result = civ2fert({"show", "--", "--help"});
+    RunResult result = civ2maps({"show", "--", "--help"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "civ2maps: cannot read --help: No such file or directory\n");
 }

@@ -1,4 +1,4 @@
-// civ2fert refresh, run in the test process: the file it writes checked
+// civ2maps refresh, run in the test process: the file it writes checked
 // tile by tile against the library's own rating, and nothing else changed.
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 #include "civ2gamefert.h"
 #include "civ2map.h"
 #include "civ2sav.h"
@@ -21,7 +21,7 @@ using fixture::Bytes;
 using fixture::FileLayout;
 using fixture::MapBlocks;
 using fixture::RunResult;
-using fixture::civ2fert;
+using fixture::civ2maps;
 using fixture::listDirectory;
 using fixture::contains;
 using Civ2WholeMap::forEachTile;
@@ -93,9 +93,9 @@ void PrintTo(const RefreshCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Civ2FertRefresh : public ::testing::TestWithParam<RefreshCase> {};
+class Civ2MapsRefresh : public ::testing::TestWithParam<RefreshCase> {};
 
-TEST_P(Civ2FertRefresh, WritesExactlyTheLibrarysRatingAndNothingElse)
+TEST_P(Civ2MapsRefresh, WritesExactlyTheLibrarysRatingAndNothingElse)
 {
     const RefreshCase& c = GetParam();
     fixture::TempDir dir;
@@ -107,7 +107,7 @@ TEST_P(Civ2FertRefresh, WritesExactlyTheLibrarysRatingAndNothingElse)
 
     std::vector<std::string> args = {"refresh", input, out};
     args.insert(args.end(), c.mapOption.begin(), c.mapOption.end());
-    RunResult result = civ2fert(args);
+    RunResult result = civ2maps(args);
 
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -127,7 +127,7 @@ TEST_P(Civ2FertRefresh, WritesExactlyTheLibrarysRatingAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, Civ2FertRefresh,
+    Files, Civ2MapsRefresh,
     ::testing::Values(
         RefreshCase{"EveryMapOfAToTGame", withTransporters(fixture::makeLayout(fixture::TOT11, 20, 8, 3)), "game.sav",
                     {}, {0, 1, 2}, false},
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     withBytesAfterMap(fixture::makeLayout(fixture::MAP_ONLY, 30, 12)), "world.mp", {}, {0}, true}),
     [](const ::testing::TestParamInfo<RefreshCase>& info) { return info.param.name; });
 
-TEST(Civ2FertRefresh, BodiesAlsoRewritesTheCountersOfTheMapsRefreshedAndNothingElse)
+TEST(Civ2MapsRefresh, BodiesAlsoRewritesTheCountersOfTheMapsRefreshedAndNothingElse)
 {
     // Two maps of sea and two islands, every counter 0. The game numbers the
     // sea 1 and the islands 1 and 2 in the order of their first tiles, and
@@ -178,7 +178,7 @@ TEST(Civ2FertRefresh, BodiesAlsoRewritesTheCountersOfTheMapsRefreshedAndNothingE
 
         std::vector<std::string> args = {"refresh", input, out};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        RunResult result = civ2fert(args);
+        RunResult result = civ2maps(args);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(fixture::readFile(out), fixture::build(expected));
         for (int index : c.refreshedMaps)
@@ -192,7 +192,7 @@ TEST(Civ2FertRefresh, BodiesAlsoRewritesTheCountersOfTheMapsRefreshedAndNothingE
 // With WHERE only the chosen tiles get their new value, the one a whole
 // refresh gives them (cities still lower what lies near them); a dry run
 // lists exactly those changes and writes nothing.
-TEST(Civ2FertRefresh, WithWhereRefreshesOnlyTheChosenTilesAndADryRunListsThem)
+TEST(Civ2MapsRefresh, WithWhereRefreshesOnlyTheChosenTilesAndADryRunListsThem)
 {
     fixture::TempDir dir;
     const FileLayout layout = fixture::makeLayout(fixture::TOT11, 20, 8, 2);
@@ -232,7 +232,7 @@ TEST(Civ2FertRefresh, WithWhereRefreshesOnlyTheChosenTilesAndADryRunListsThem)
         args.insert(args.end(), outArgs.begin(), outArgs.end());
         args.push_back("--dry-run");
         args.insert(args.end(), where.begin(), where.end());
-        result = civ2fert(args);
+        result = civ2maps(args);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out.substr(0, listing.size()), listing);
         EXPECT_TRUE(contains(result.out, std::to_string(changed) + " tiles would change; nothing written\n"))
@@ -243,7 +243,7 @@ TEST(Civ2FertRefresh, WithWhereRefreshesOnlyTheChosenTilesAndADryRunListsThem)
 
     args = {"refresh", input, out};
     args.insert(args.end(), where.begin(), where.end());
-    result = civ2fert(args);
+    result = civ2maps(args);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(fixture::readFile(out), fixture::build(expected));
     EXPECT_TRUE(contains(result.out, std::to_string(changed) + " tiles changed; wrote " + out)) << result.out;
@@ -253,7 +253,7 @@ TEST(Civ2FertRefresh, WithWhereRefreshesOnlyTheChosenTilesAndADryRunListsThem)
                            "WHERE chose no tile of map 0");
 }
 
-TEST(Civ2FertRefresh, ThroughASymbolicLinkReplacesTheFileItPointsTo)
+TEST(Civ2MapsRefresh, ThroughASymbolicLinkReplacesTheFileItPointsTo)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "needs symbolic links";
@@ -265,7 +265,7 @@ TEST(Civ2FertRefresh, ThroughASymbolicLinkReplacesTheFileItPointsTo)
     std::filesystem::create_symlink(real, link);
     const Bytes expected = fixture::build(expectedRefresh(real, layout, {0}));
 
-    RunResult result = civ2fert({"refresh", link, link});
+    RunResult result = civ2maps({"refresh", link, link});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(fixture::readFile(real), expected);

@@ -1,4 +1,4 @@
-#include "civ2fert_run.h"
+#include "civ2maps_run.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +26,27 @@ std::map<std::string, Bytes> snapshot(const std::string& directory)
 
 } // namespace
 
-RunResult civ2fert(const std::vector<std::string>& args)
+RunResult civ2maps(const std::vector<std::string>& args)
 {
     std::ostringstream out;
     std::ostringstream err;
     RunResult result;
-    result.status = runCiv2Fert(args, out, err);
+    result.status = runCiv2Maps(args, out, err);
     result.out = out.str();
     result.err = err.str();
     return result;
 }
 
-RunResult civ2fertProcess(const std::vector<std::string>& args, const std::string& standardOutput)
+RunResult civ2mapsProcess(const std::vector<std::string>& args, const std::string& standardOutput)
 {
-    return runProgram(CIV2FERT_PATH, args, standardOutput);
+    return runProgram(CIV2MAPS_PATH, args, standardOutput);
 }
 
 void expectRefusal(const std::string& directory, const std::vector<std::string>& args, int status,
                    const std::string& errorPart)
 {
     const std::map<std::string, Bytes> before = snapshot(directory);
-    const RunResult result = civ2fert(args);
+    const RunResult result = civ2maps(args);
     EXPECT_EQ(result.status, status);
     EXPECT_NE(result.err.find("civ2maps: "), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(errorPart), std::string::npos) << result.err << "\nexpected: " << errorPart;
