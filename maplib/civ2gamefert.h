@@ -62,7 +62,9 @@ int tileValue(const Civ2Map& map, int x, int y, bool countSpecial = true);
 
 // The game's rating of (x, y) before cities lower it: 0 unless the tile is
 // plains or grassland; else R = 2 x V of each tile at distance 1 + V of each
-// tile at distance 2 (tiles off the map skipped, a round map wrapping) +
+// tile at distance 2 (tiles off the map skipped, a round map wrapping; on a
+// round map of odd width a step across the seam turns x + y odd, lands on no
+// tile and is skipped too) +
 // 4 x V of the centre without its special resource, that last term times 1.5
 // when the centre has a river; then R / 16 rounded half up, 1 less on
 // grassland without the shield, held within 8 to 15. Fails as tileValue.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -122,28 +124,40 @@ Civ2Map::~Civ2Map()
 void Civ2Map::initResourceMap()
 {
     resource_map = allocateArray<unsigned char>(area, "Could not allocate enough memory for resource_map.");
+    // The last column of a row: width - 1 or width - 2, of the row's parity.
+    auto lastColumn = [this](int row) { return row % 2 + (width - 1 - row % 2) / 2 * 2; };
+    // Offsets rise along a row and from row to row of the same parity, so
+    // the last tile of the last row of each parity has the largest ones:
+    // checking those two (through XYtoOffset, which fails construction when a
+    // tile lies beyond area) checks every tile. This runs for every map
+    // loaded, so it avoids a checked call per row or tile.
+    for (int row = std::max(0, height - 2); row < height; ++row)
+        if (row % 2 < width)
+            XYtoOffset(lastColumn(row), row);
+
+    const long long rowStride = width / 2;
     long long evenRowCounter = 0;
     long long oddRowCounter = 2;
     for (int row = 0; row < height; ++row) {
         long long& counter = (row % 2 == 0) ? evenRowCounter : oddRowCounter;
-        long long k = counter;
+        const long long k = counter;
         counter += 3;
-        const int firstCol = row % 2;
-        if (firstCol >= width)
+        if (row % 2 >= width)
             continue;
-        // Along a row the offset goes up by one a tile, so checking the first
-        // and the last tile (through XYtoOffset, which fails construction
-        // when a tile lies beyond area) checks every tile between them. This
-        // runs for every map loaded, so it avoids a checked call per tile.
-        const int lastCol = firstCol + (width - 1 - firstCol) / 2 * 2;
-        const int firstOffset = XYtoOffset(firstCol, row);
-        const int lastOffset = XYtoOffset(lastCol, row);
-        unsigned char* pattern = resource_map.get();
-        for (int offset = firstOffset; offset <= lastOffset; ++offset, ++k) {
-            if ((k / 2) % 2 == 0)
-                pattern[offset] |= 0x01;
-            else
-                pattern[offset] &= static_cast<unsigned char>(~0x01);
+        // Along a row the offset goes up by one a tile, k with it, and the
+        // flag runs 1, 1, 0, 0 by k mod 4 (the array is fresh, so the other
+        // bits are 0): the row's first four set by hand, then copies of what
+        // is set, doubling, with no test per tile and no memory of its own.
+        unsigned char* flags = resource_map.get() + rowStride * row;
+        const std::size_t tiles = static_cast<std::size_t>(lastColumn(row) / 2) + 1;
+        const std::size_t cycle = 4;
+        std::size_t set = 0;
+        for (; set < tiles && set < cycle; ++set)
+            flags[set] = (static_cast<std::size_t>(k) + set) % cycle < 2 ? 0x01 : 0x00;
+        while (set < tiles) {
+            const std::size_t copied = std::min(set, tiles - set);
+            std::memcpy(flags + set, flags, copied);
+            set += copied;
         }
     }
 }

@@ -127,9 +127,12 @@ private:
 
 // Calls visit(x, y, distance) for the tiles of map within maxDistance of the
 // centre (x, y), in the ring walk's order: the centre first, tiles off the
-// map skipped, x wrapping on a round map. The centre is not checked: a caller
-// checks it first (XYtoOffset) when it may lie off the map. The walk only
-// reads the map. Whatever visit throws leaves the walk.
+// map skipped, x wrapping on a round map. On a round map of odd width the
+// columns do not line up across the seam: a step across it lands where x + y
+// is odd, which is no tile, and is skipped like a tile off the map (as the
+// neighbours of TileGrid are). The centre is not checked: a caller checks it
+// first (XYtoOffset) when it may lie off the map. The walk only reads the
+// map. Whatever visit throws leaves the walk.
 template <class Visit>
 void forEachTileWithin(const Civ2Map& map, int x, int y, int maxDistance, Visit visit)
 {
@@ -137,7 +140,8 @@ void forEachTileWithin(const Civ2Map& map, int x, int y, int maxDistance, Visit 
     // because its interface was made so.
     Civ2Map::RingIterator walk(x, y, const_cast<Civ2Map&>(map));
     while (walk.getDistance() <= maxDistance) {
-        visit(walk.getX(), walk.getY(), walk.getDistance());
+        if (walk.getDistance() == 0 || holdsTile(map.getWidth(), map.getHeight(), walk.getX(), walk.getY()))
+            visit(walk.getX(), walk.getY(), walk.getDistance());
         if (!walk.stepWithinMap())
             break;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "civ2maps_run.h"
+#include "civ2gamefert.h"
 #include "civ2sav.h"
 #include "civ2tile.h"
 #include "fixture.h"
@@ -111,6 +112,31 @@ TEST(Paint, LinesFillsAndTheSummary)
         for (const std::string& line : c.lines)
             EXPECT_TRUE(contains(result.out, line)) << args[3] << ": " << result.out;
     }
+}
+
+TEST(Paint, RoundMapsOfOddWidthAreReRatedAcrossTheSeam)
+{
+    // Each row's last column meets the first across the seam; a fill of the
+    // whole map re-rates every tile, the seam's neighbours included.
+    fixture::TempDir dir;
+    const int oddWidth = WIDTH + 1;
+    const std::string input =
+        fixture::writeLayout(dir, "in.sav", fixture::filledMap(fixture::MGE, oddWidth, HEIGHT, false, GRASSLAND_CODE));
+    const std::string output = dir.path("out.sav");
+    const fixture::RunResult result = civ2maps({"paint", input, output, "--fill", "0,0", "--to", "plains"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    Civ2SavedGame game;
+    game.load(output);
+    const Civ2Map& map = *game.getMap(0);
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = y % 2; x < oddWidth; x += 2) {
+            EXPECT_EQ(map.getTerrainType(x, y), PLAINS) << x << "," << y;
+            // The last tile of an even row shares its record with (1, y + 1),
+            // whose rating comes last.
+            if (x == oddWidth - 1 && y % 2 == 0)
+                continue;
+            EXPECT_EQ(map.getFertility(x, y), Civ2GameFertility::gameFertility(map, x, y)) << x << "," << y;
+        }
 }
 
 TEST(Paint, RefusesAndWritesNothing)

@@ -306,6 +306,46 @@ TEST(GameFertility, RateMapStoresEveryTilesRatingAndKeepsOwnership)
     EXPECT_TRUE(stored.count(15));
 }
 
+TEST(GameFertility, RoundMapsOfOddWidthRateTheSeamAsTheEdgeOfAFlatMap)
+{
+    // Rows of 10 tiles whose last even-row column, x = 20, shares its record
+    // with (1, y + 1). Across the seam the columns do not line up (x + y
+    // turns odd), so a rating there counts what lies across as off the map,
+    // as on the flat map of the same records.
+    const int oddWidth = 21;
+    const int height = 12;
+    Scene round(false, hidden(GRASSLAND), CENTRE_SPECIAL_SEED, oddWidth, height);
+    Scene flat(true, hidden(GRASSLAND), CENTRE_SPECIAL_SEED, oddWidth, height);
+    for (Scene* scene : {&round, &flat}) {
+        scene->terrain(0, 4, withRiver(PLAINS));
+        scene->terrain(1, 5, FOREST);
+        scene->terrain(19, 5, hidden(OCEAN));
+        scene->terrain(18, 4, withRiver(hidden(PLAINS)));
+        scene->city(2, 8);
+    }
+    Civ2Map& roundMap = round.load();
+    Civ2Map& flatMap = flat.load();
+    Civ2GameFertility::rateMap(roundMap);
+    Civ2GameFertility::rateMap(flatMap);
+
+    // Up to x = 15 no rating reaches x = 20, which only the round map's walk
+    // counts as a tile (the flat one's stops at width - 2 on even rows).
+    const int lastColumnOutOfReach = oddWidth - 2 - 2 * Civ2GameFertility::RATED_DISTANCE;
+    for (int y = 0; y < height; ++y)
+        for (int x = y % 2; x < oddWidth; x += 2) {
+            // (20, y) of an even row stores the rating of (1, y + 1), which
+            // shares its record and is rated after it.
+            const bool sharesRecord = x == oddWidth - 1 && y % 2 == 0;
+            const int ratedX = sharesRecord ? 1 : x;
+            const int ratedY = sharesRecord ? y + 1 : y;
+            EXPECT_EQ(roundMap.getFertility(x, y), Civ2GameFertility::gameFertility(roundMap, ratedX, ratedY))
+                << x << "," << y;
+            if (x <= lastColumnOutOfReach) {
+                EXPECT_EQ(roundMap.getFertility(x, y), flatMap.getFertility(x, y)) << x << "," << y;
+            }
+        }
+}
+
 TEST(GameFertility, TilesOffTheMapFail)
 {
     Scene scene;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -82,15 +83,19 @@ void consider(const Case& c, int x, int y, int& farthest)
 }
 
 // The largest ring number of a tile on a flat map; it lies in the outermost
-// two rows or columns, since the number grows with |dx| + |dy|.
+// two rows or columns, since the number grows with |dx| + |dy|. Along a row
+// that number is (|dx| + |dy|) / 2, largest at the row's first or last tile
+// (within 3 columns of the map's edge, by the edge and parity rules), plus 1
+// on the centre's column; along a column likewise with the centre's row. So
+// only those places need a look, not every tile of a map 65,535 tiles long.
 int farthestRing(const Case& c)
 {
     int farthest = -1;
     for (int y : {0, 1, c.height - 2, c.height - 1})
-        for (int x = 0; x < c.width; ++x)
+        for (int x : {0, 1, 2, c.width - 3, c.width - 2, c.width - 1, c.centreX})
             consider(c, x, y, farthest);
     for (int x : {0, 1, c.width - 2, c.width - 1})
-        for (int y = 0; y < c.height; ++y)
+        for (int y : {0, 1, 2, c.height - 3, c.height - 2, c.height - 1, c.centreY})
             consider(c, x, y, farthest);
     return farthest;
 }
@@ -103,11 +108,45 @@ std::string describe(const Case& c)
 
 using Tile = std::pair<int, int>; // (dx, dy) from the centre
 
+// The walk reads only a map's width, height and flatness, yet building a
+// map fills its tables for the whole area (up to 65,535 tiles), most of a
+// run's time. A mutated input mostly keeps the cases it does not touch, so
+// the maps of the last few shapes are kept and walked again.
+class MapShelf {
+public:
+    Civ2Map& mapFor(const Case& c)
+    {
+        for (Shelved& shelved : shelves)
+            if (shelved.map && shelved.width == c.width && shelved.height == c.height && shelved.flat == c.flat)
+                return *shelved.map;
+        Shelved& oldest = shelves[next];
+        next = (next + 1) % SHELVES;
+        oldest.map.reset();
+        const int area = (c.width / 2) * c.height + 1;
+        oldest.map = std::make_unique<Civ2Map>(c.width, c.height, area, false, 0, c.flat, rules);
+        oldest.width = c.width;
+        oldest.height = c.height;
+        oldest.flat = c.flat;
+        return *oldest.map;
+    }
+
+private:
+    static const int SHELVES = 8;
+    struct Shelved {
+        std::unique_ptr<Civ2Map> map;
+        int width = 0;
+        int height = 0;
+        bool flat = false;
+    };
+    Civ2Rules rules;
+    Shelved shelves[SHELVES];
+    int next = 0;
+};
+
 void walk(const Case& c)
 {
-    Civ2Rules rules;
-    const int area = (c.width / 2) * c.height + 1;
-    Civ2Map map(c.width, c.height, area, false, 0, c.flat, rules);
+    static MapShelf shelf;
+    Civ2Map& map = shelf.mapFor(c);
 
     Civ2Map::RingIterator ring(c.centreX, c.centreY, map);
     std::set<Tile> visited;
