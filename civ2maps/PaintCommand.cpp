@@ -168,9 +168,11 @@ void runPaint(const PaintOptions& options, std::ostream& out)
     Civ2SavedGame game;
     loadGame(game, file);
     requireMap(game, file, options.mapIndex);
-    if (options.change.terrain && !canPaintTerrain(game, *options.change.terrain))
-        throw UsageError("terrain code " + std::to_string(*options.change.terrain) + " is used only by ToT games; " +
-                         file + " is " + game.getVersionString());
+    if (options.change.terrain) {
+        const std::string refusal = terrainRefusal(game, *options.change.terrain, file);
+        if (!refusal.empty())
+            throw UsageError(refusal);
+    }
     Civ2Map& map = *game.getMap(options.mapIndex);
     const std::vector<TileSpot> tiles = chooseTiles(map, options.selection, forEachMaskedTile);
     requireChosen(tiles, file, options.mapIndex, map, options.selection, forEachMaskedTile);

@@ -233,9 +233,11 @@ WebEditResult WebGame::paint(int mapIndex, const PaintChange& change, const Tile
     Civ2Map& map = mapOf(mapIndex);
     if (!change.changesTiles())
         throw std::runtime_error("a paint needs a terrain, a river, a resource or improvements to put");
-    if (change.terrain && !canPaintTerrain(*game, *change.terrain))
-        throw std::runtime_error("terrain code " + std::to_string(*change.terrain) + " is used only by ToT games; " +
-                                 fileName + " is " + game->getVersionString());
+    if (change.terrain) {
+        const std::string refusal = terrainRefusal(*game, *change.terrain, fileName);
+        if (!refusal.empty())
+            throw std::runtime_error(refusal);
+    }
     const std::vector<TileSpot> tiles = chooseTiles(map, selection);
     PaintResult painted = ::paint(*game, mapIndex, tiles, change);
     return record(std::move(painted.edit), painted.chosen, painted.painted);

@@ -93,6 +93,14 @@ bool canPaintTerrain(const Civ2SavedGame& game, int code)
     return code >= 0 && code <= last;
 }
 
+std::string terrainRefusal(const Civ2SavedGame& game, int code, const std::string& fileName)
+{
+    if (canPaintTerrain(game, code))
+        return "";
+    return "terrain code " + std::to_string(code) + " is used only by ToT games; " + fileName + " is " +
+           game.getVersionString();
+}
+
 unsigned char improvementsRefused(const Civ2TerrainRules& rules, int code)
 {
     if (isOceanCode(code))

@@ -10,6 +10,7 @@
 #define CIV2DESIGNER_PAINT_H
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "TileEdits.h"
@@ -66,6 +67,11 @@ struct PaintResult {
 // Whether a paint may put terrain code on the maps of game: 0 to
 // LAST_TERRAIN_CODE, and up to LAST_TOT_TERRAIN_CODE when game is ToT.
 bool canPaintTerrain(const Civ2SavedGame& game, int code);
+
+// Why terrain code may not be painted on game, named fileName in the text:
+// "terrain code N is used only by ToT games; FILE is VERSION"; empty when
+// canPaintTerrain allows it. Never fails.
+std::string terrainRefusal(const Civ2SavedGame& game, int code, const std::string& fileName);
 
 // The improvements of PAINTED_IMPROVEMENTS that a tile of terrain code cannot
 // hold by rules: every one on ocean, irrigation where the terrain's rule
