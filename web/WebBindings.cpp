@@ -3,6 +3,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -130,6 +131,14 @@ val namesOf(const std::vector<std::string>& names)
     return list;
 }
 
+// colour as CSS writes it: "#rrggbb".
+std::string cssColour(const Rgb& colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+    return text;
+}
+
 // The page's limits and names, from the code that enforces them.
 val limits()
 {
@@ -147,6 +156,11 @@ val limits()
     for (int code = 0; code < Civ2TerrainRules::NUM_TERRAIN_TYPES; ++code)
         terrains.push_back(terrainName(code));
     answer.set("terrains", namesOf(terrains));
+    // The terrain style's colours, for the paint palette's swatches.
+    std::vector<std::string> colours;
+    for (int code = 0; code < Civ2TerrainRules::NUM_TERRAIN_TYPES; ++code)
+        colours.push_back(cssColour(terrainColour(code)));
+    answer.set("terrainColours", namesOf(colours));
     answer.set("lastTerrainCode", LAST_TERRAIN_CODE);
     answer.set("lastTotTerrainCode", LAST_TOT_TERRAIN_CODE);
     std::vector<std::string> improvements;

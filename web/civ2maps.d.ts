@@ -108,6 +108,7 @@ interface Limits {
   maxGridStep: number;
   styles: string[];
   terrains: string[];         // by code, 0 to lastTerrainCode
+  terrainColours: string[];   // "#rrggbb" of the terrain style, by code
   lastTerrainCode: number;
   lastTotTerrainCode: number;
   improvements: string[];     // the improvements a paint adds or removes

@@ -33,6 +33,7 @@ const page = {
   /** @type {HTMLSelectElement} */ editAction: byId("edit-action"),
   /** @type {HTMLInputElement} */ fertilityValue: byId("fertility-value"),
   /** @type {HTMLSelectElement} */ paintTerrain: byId("paint-terrain"),
+  /** @type {HTMLElement} */ palette: byId("terrain-palette"),
   /** @type {HTMLSelectElement} */ paintRiver: byId("paint-river"),
   /** @type {HTMLSelectElement} */ paintResource: byId("paint-resource"),
   /** @type {HTMLInputElement} */ keepFertility: byId("keep-fertility"),
@@ -804,6 +805,36 @@ function improvementChoice(name) {
   return label;
 }
 
+// The terrain palette: a swatch in the terrain style's colour for each
+// terrain; pressing one makes the next edits paint that terrain (the same
+// as choosing it under "Paint terrain").
+function fillPalette() {
+  limits.terrains.forEach((name, code) => {
+    const swatch = document.createElement("button");
+    swatch.type = "button";
+    swatch.id = "palette-" + code;
+    swatch.style.background = limits.terrainColours[code];
+    swatch.title = "Paint " + name;
+    swatch.setAttribute("aria-label", "Paint " + name);
+    swatch.setAttribute("aria-pressed", "false");
+    swatch.addEventListener("click", () => {
+      page.editAction.value = "paint";
+      page.paintTerrain.value = String(code);
+      showPalette();
+    });
+    page.palette.append(swatch);
+  });
+  page.paintTerrain.addEventListener("change", showPalette);
+  page.editAction.addEventListener("change", showPalette);
+}
+
+// Presses the swatch of the terrain a paint puts, if any.
+function showPalette() {
+  const chosen = page.editAction.value === "paint" ? page.paintTerrain.value : "";
+  for (const swatch of Array.from(page.palette.children))
+    swatch.setAttribute("aria-pressed", String(swatch.id === "palette-" + chosen));
+}
+
 /** @param {Civ2MapsLibrary} library */
 function connectTools(library) {
   page.version.textContent = library.PageGame.version();
@@ -818,6 +849,7 @@ function connectTools(library) {
   page.style.value = limits.styles[0];
   fillChoices(page.terrainChoice, limits.terrains);
   fillChoices(page.paintTerrain, limits.terrains);
+  fillPalette();
   for (const name of limits.improvements)
     page.improvements.append(improvementChoice(name));
   for (const each of TOOLS)

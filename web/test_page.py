@@ -484,11 +484,15 @@ class EditTest(EditTools):
         self.assertEqual(self.download(), self.original())
 
     def test_paint_tools_download_as_civ2maps_paint_writes(self):
-        self.set_inputs(action="paint", paint_terrain="2")  # desert
+        # The palette's swatch chooses paint and its terrain (grassland).
+        self.set_inputs(action="set")
+        self.element("palette-2").click()
+        self.assertEqual(self.element("palette-2").get_attribute("aria-pressed"), "true")
+        self.assertEqual(self.element("paint-terrain").get_attribute("value"), "2")
         self.drag("tool-rectangle", [(6, 6), (12, 10)])
         self.set_inputs(action="paint", river="on")
         self.drag("tool-line", [(2, 2), (20, 12)])
-        self.set_inputs(action="paint", paint_terrain="3")  # forest on the connected desert
+        self.set_inputs(action="paint", paint_terrain="3")  # forest on the connected grassland
         self.drag("tool-fill", [(8, 8)])
         self.set_inputs(action="paint", resource="hidden")
         self.driver.execute_script("document.getElementById('terrain-choice').value = '7';  // glacier")
