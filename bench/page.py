@@ -35,6 +35,7 @@ OPEN_TARGET_MS = 500
 HOVER_TARGET_MS = 16
 VIEW_TARGET_MS = 16   # a zoom or a pan: one frame
 EDIT_TARGET_MS = 50
+MAKE_TARGET_MS = 2000  # New map from a 4,096 x 2,048 heightmap: preview and make
 EDITED_TILES = 10000
 SIZE_TARGET_BYTES = 2 * 1024 * 1024
 
@@ -118,6 +119,62 @@ return times;
 """
 
 
+# Times "New map…" from a heightmap: from choosing the picture to its
+# preview shown (the browser decodes it, the library makes the map once),
+# and "Make" (made again and opened). The size is the largest map's.
+WATCH_MAKE = """
+document.getElementById("new-map").click();
+document.getElementById("new-map-width").value = "510";
+document.getElementById("new-map-height").value = "257";
+window.benchMake = {};
+document.getElementById("new-map-heights").addEventListener("change", () => {
+  window.benchMake.start = performance.now();
+}, { capture: true });
+new MutationObserver(() => {
+  if (document.getElementById("new-map-report").textContent.startsWith("From the heightmap"))
+    window.benchMake.shown = window.benchMake.shown || performance.now();
+}).observe(document.getElementById("new-map-report"), { childList: true, characterData: true, subtree: true });
+"""
+
+MAKE = """
+const start = performance.now();
+document.getElementById("new-map-make").click();
+const made = performance.now() - start;
+if (!document.body.dataset.shown.endsWith(":0") || !document.getElementById("file-title").textContent)
+  throw new Error("the map made was not opened");
+return [window.benchMake.shown - window.benchMake.start, made];
+"""
+
+
+def write_heightmap(path, width=4096, height=2048):
+    """An 8-bit grey PNG of rolling heights, written with zlib alone."""
+    import math
+    import struct
+    import zlib
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        wave = math.sin(y * 0.013)
+        rows.extend(int(127 + 60 * math.sin(x * 0.007 + 3 * wave) + 60 * math.cos(y * 0.011 + x * 0.002)) & 255
+                    for x in range(width))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0))
+                   + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+    return path
+
+
+def time_make(driver, page, heightmap):
+    driver.get("file://" + os.path.abspath(page))
+    WebDriverWait(driver, 60).until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true")
+    driver.execute_script(WATCH_MAKE)
+    driver.find_element(By.ID, "new-map-heights").send_keys(heightmap)
+    WebDriverWait(driver, 60).until(lambda d: d.execute_script("return window.benchMake.shown !== undefined;"))
+    return driver.execute_script(MAKE)
+
+
 def percentile_95(times):
     ordered = sorted(times)
     return ordered[int(len(ordered) * 0.95)] if ordered else float("inf")
@@ -175,6 +232,8 @@ def main():
             hovers = driver.execute_script(HOVERS, 400, 4)
             zooms, pans = driver.execute_script(VIEW_STEPS)
             edits = {scale: driver.execute_script(EDITS, EDITED_TILES, scale) for scale in (4, 16)}
+            heightmap = write_heightmap(os.path.join(work, "heights.png"))
+            makes = [time_make(driver, args.page, heightmap) for _ in range(args.runs)]
         finally:
             driver.quit()
         size = os.path.getsize(game)
@@ -198,10 +257,15 @@ def main():
     for scale, times in edits.items():
         print("edit of %d tiles drawn at scale %d: fastest %.1f ms, median %.1f ms of %d (target under %d ms)"
               % (EDITED_TILES, scale, edit_ms[scale], statistics.median(times), len(times), EDIT_TARGET_MS))
+    preview_ms = min(preview for preview, _ in makes)
+    make_ms = min(made for _, made in makes)
+    print("New map from a 4,096 x 2,048 heightmap (65,535 tiles): preview %.0f ms, make %.0f ms (fastest of %d; "
+          "target under %d ms each)" % (preview_ms, make_ms, len(makes), MAKE_TARGET_MS))
     print("page: %d KB (target under %d KB)" % (page_bytes // 1024, SIZE_TARGET_BYTES // 1024))
     missed = open_ms >= OPEN_TARGET_MS or hover_95 >= HOVER_TARGET_MS or page_bytes >= SIZE_TARGET_BYTES
     missed = missed or percentile_95(zooms) >= VIEW_TARGET_MS or percentile_95(pans) >= VIEW_TARGET_MS
     missed = missed or max(edit_ms.values()) >= EDIT_TARGET_MS
+    missed = missed or preview_ms >= MAKE_TARGET_MS or make_ms >= MAKE_TARGET_MS
     return 1 if missed else 0
 
 

@@ -33,8 +33,13 @@ const char SHELL_POST_MAP_NOTE[] = "Synthetic game state after the maps, kept by
 Bytes shellPreMap(int version, std::uint32_t transporters)
 {
     Bytes out(headerOffset(version, transporters), 0);
-    std::copy(SHELL_PRE_MAP_NOTE, SHELL_PRE_MAP_NOTE + sizeof SHELL_PRE_MAP_NOTE - 1,
-              out.begin() + static_cast<std::ptrdiff_t>(VERSION_OFFSET + 4));
+    // Every edition's header lies past the note; the check also tells the
+    // optimiser so, which otherwise warns of a copy past a vector it cannot size.
+    const std::size_t noteAt = VERSION_OFFSET + 4;
+    const std::size_t noteSize = sizeof SHELL_PRE_MAP_NOTE - 1;
+    if (out.size() < noteAt + noteSize)
+        throw std::logic_error("a shell's header offset leaves no room for its note");
+    std::copy(SHELL_PRE_MAP_NOTE, SHELL_PRE_MAP_NOTE + noteSize, out.begin() + static_cast<std::ptrdiff_t>(noteAt));
     if (isToT(version)) {
         const std::size_t recordsAt = transporterCountOffset(version) + TRANSPORTER_COUNT_SIZE;
         for (std::uint32_t record = 0; record < transporters; ++record)

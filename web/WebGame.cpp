@@ -46,6 +46,7 @@ void WebGame::openMade(const std::string& requestedName, std::unique_ptr<Civ2Sav
     game = std::move(made);
     fileName = name;
     history.clear();
+    forgetNumbering();
 }
 
 Civ2SavedGame& WebGame::openGame() const
@@ -202,7 +203,19 @@ std::string WebGame::tile(int mapIndex, int x, int y) const
 {
     Civ2SavedGame& opened = openGame();
     requireMap(opened, fileName, mapIndex);
-    return tileReport(opened, mapIndex, x, y);
+    if (!reportedNumbering || reportedMap != mapIndex) {
+        forgetNumbering();
+        reportedNumbering = std::make_unique<Civ2GameBodies::Numbering>(
+            Civ2GameBodies::numberingFollowed(*opened.getMap(mapIndex)));
+        reportedMap = mapIndex;
+    }
+    return tileReport(opened, mapIndex, x, y, *reportedNumbering);
+}
+
+void WebGame::forgetNumbering() const
+{
+    reportedNumbering.reset();
+    reportedMap = -1;
 }
 
 std::string WebGame::analysis(int mapIndex) const
@@ -251,16 +264,19 @@ WebEditResult WebGame::record(TileEdit edit, long chosen, long changed)
     for (const RecordChange& change : edit.changes())
         result.touched.push_back(TileSpot{change.x, change.y});
     history.record(std::move(edit));
+    forgetNumbering();
     return result;
 }
 
 int WebGame::undo()
 {
+    forgetNumbering();
     return game ? history.undo(*game) : -1;
 }
 
 int WebGame::redo()
 {
+    forgetNumbering();
     return game ? history.redo(*game) : -1;
 }
 

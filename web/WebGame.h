@@ -18,6 +18,7 @@
 #include "StartPositions.h"
 #include "TileEdits.h"
 #include "TileSelection.h"
+#include "civ2gamebodies.h"
 #include "civ2sav.h"
 
 // What the page lists about one map of the open file.
@@ -217,6 +218,13 @@ private:
     } preparedLook;
     std::string fileName;
     EditHistory history{MAX_UNDO_EDITS};
+    // The body numbering of the map whose tiles were reported last, kept
+    // while the game is unchanged: a hover asks for one tile after another,
+    // and numbering a large map costs far more than the rest of a report.
+    // Dropped by every change of the game (forgetNumbering).
+    mutable std::unique_ptr<Civ2GameBodies::Numbering> reportedNumbering;
+    mutable int reportedMap = -1;
+    void forgetNumbering() const;
 };
 
 #endif

@@ -149,9 +149,11 @@ void printBestCitySites(std::ostream& out, Civ2SavedGame& game, const Civ2Map& m
     out << "Best city sites (" << listed << " of " << sites.size()
         << "), highest rating first, then row by row from the top:\n";
     out << "  Tile     Rating  Body\n";
-    for (const CitySite& site : std::vector<CitySite>(sites.begin(), sites.begin() + static_cast<long>(listed)))
+    for (std::size_t index = 0; index < listed; ++index) {
+        const CitySite& site = sites[index];
         out << "  " << std::left << std::setw(7) << (std::to_string(site.x) + "," + std::to_string(site.y))
             << std::right << std::setw(8) << site.rating << "  " << site.body << "\n";
+    }
 }
 
 // Every limit the map breaks, each as a short phrase.

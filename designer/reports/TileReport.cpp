@@ -79,6 +79,15 @@ std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y)
 {
     Civ2Map& map = *game.getMap(mapIndex);
     requireTile(map, x, y);
+    // The game's counter is a whole-map fact: the map's bodies are numbered,
+    // in the form the map's counters follow.
+    return tileReport(game, mapIndex, x, y, Civ2GameBodies::numberingFollowed(map));
+}
+
+std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y, const Civ2GameBodies::Numbering& numbering)
+{
+    Civ2Map& map = *game.getMap(mapIndex);
+    requireTile(map, x, y);
 
     const int terrainCode = map.getTerrainType(x, y);
     std::ostringstream text;
@@ -89,9 +98,6 @@ std::string tileReport(Civ2SavedGame& game, int mapIndex, int x, int y)
     text << "Resource hidden: " << yesNo(map.isResourceHidden(x, y)) << "\n";
     text << "Improvements: " << improvementNames(map.getImprovements(x, y)) << "\n";
     text << "City radius: " << cityRadius(map, x, y) << "\n";
-    // The game's counter is a whole-map fact: the map's bodies are numbered,
-    // in the form the map's counters follow.
-    const Civ2GameBodies::Numbering numbering = Civ2GameBodies::numberingFollowed(map);
     text << "Body counter: " << bodyCounterText(map.getBodyCounter(x, y)) << "; the game's, "
          << numberingFormText(numbering.form()) << ": " << bodyCounterText(numbering.counterAt(x, y)) << "\n";
     text << "Visible to: " << civilisationNames(map.getVisibility(x, y)) << "\n";
