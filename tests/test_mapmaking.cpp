@@ -412,6 +412,26 @@ TEST(MapMakingHeights, AreaAveragesRowsAcrossTheSeam)
     }
 }
 
+// A picture 1.25 times the map's width: game columns take 1 or 2 picture
+// columns, each where its centre falls, and the seam's tile of an odd row
+// takes the last sample and the first.
+TEST(MapMakingHeights, UnevenColumnsFallUnderTheirCentres)
+{
+    const MapShape shape{8, 4, true};
+    HeightAccumulator heights(shape, 10, 4, 8);
+    std::vector<std::uint16_t> row(10);
+    for (std::size_t px = 0; px < row.size(); ++px)
+        row[px] = static_cast<std::uint16_t>(10 * px);
+    for (int py = 0; py < 4; ++py)
+        heights.addRow(row.data());
+    const HeightField field = heights.finish();
+    const struct {
+        int x, y, mean;
+    } tiles[] = {{0, 0, 5}, {2, 0, 30}, {6, 0, 80}, {1, 1, 20}, {3, 1, 45}, {7, 1, 45}};
+    for (const auto& tile : tiles)
+        EXPECT_EQ(field.at(tile.x, tile.y), tile.mean * 257) << tile.x << "," << tile.y;
+}
+
 // Gaps count for nothing: a tile of gaps and present samples is their
 // mean, a tile of gaps alone (or, in a picture smaller than the map, over
 // a gap) has no data.

@@ -38,19 +38,21 @@ PictureLayout::PictureLayout(const MapShape& shape, long pictureWidth, long pict
     requireMakeableShape(shape);
     if (pictureWidth < 1 || pictureHeight < 1 || pictureWidth > MAX_SOURCE_SIDE || pictureHeight > MAX_SOURCE_SIDE)
         throw std::runtime_error("Picture size must be 1 to 1000000 pixels on each side.");
-    rowOfSampleRow.resize(static_cast<std::size_t>(pictureHeight));
-    for (long py = 0; py < pictureHeight; ++py)
-        rowOfSampleRow[static_cast<std::size_t>(py)] =
-            static_cast<int>((2LL * py + 1) * shape.height / (2LL * pictureHeight));
+    // Picture column px lies on game column (2 px + 1) width / (2 pictureWidth),
+    // which grows with px; game column c starts at the first px where that
+    // reaches c: ceil(2 c pictureWidth / width) / 2, rounded down.
+    firstSampleOfColumn.resize(static_cast<std::size_t>(shape.width) + 1);
+    for (int column = 0; column <= shape.width; ++column) {
+        const long long doubled = (2LL * column * pictureWidth + shape.width - 1) / shape.width;
+        firstSampleOfColumn[static_cast<std::size_t>(column)] = static_cast<long>(doubled / 2);
+    }
     centreRowOfMapRow.resize(static_cast<std::size_t>(shape.height));
     for (int y = 0; y < shape.height; ++y)
         centreRowOfMapRow[static_cast<std::size_t>(y)] = sampleAt(2LL * y + 1, 2LL * shape.height, pictureHeight);
     for (int parity = 0; parity < 2; ++parity) {
-        columnInRow[parity].resize(static_cast<std::size_t>(pictureWidth));
-        for (long px = 0; px < pictureWidth; ++px) {
-            const long long column = (2LL * px + 1) * shape.width / (2LL * pictureWidth);
-            columnInRow[parity][static_cast<std::size_t>(px)] = placeUnderColumn(shape, static_cast<int>(column), parity);
-        }
+        placeOfColumn[parity].resize(static_cast<std::size_t>(shape.width));
+        for (int column = 0; column < shape.width; ++column)
+            placeOfColumn[parity][static_cast<std::size_t>(column)] = placeUnderColumn(shape, column, parity);
         centreColumnOfTile[parity].resize(static_cast<std::size_t>(shape.tilesPerRow()));
         for (int place = 0; place < shape.tilesPerRow(); ++place) {
             // The seam's tile of an odd row is centred on the seam itself.
@@ -62,10 +64,9 @@ PictureLayout::PictureLayout(const MapShape& shape, long pictureWidth, long pict
     }
 }
 
-std::size_t PictureLayout::tileOf(long px, long py) const
+int PictureLayout::rowUnderSampleRow(long py) const
 {
-    const int row = rowOfSampleRow[static_cast<std::size_t>(py)];
-    return static_cast<std::size_t>(row) * shape.tilesPerRow() + columnInRow[row % 2][static_cast<std::size_t>(px)];
+    return static_cast<int>((2LL * py + 1) * shape.height / (2LL * pictureHeight));
 }
 
 void requireRowExpected(const PictureLayout& layout, long rowsTaken)
@@ -100,13 +101,12 @@ void HeightAccumulator::addRow(const std::uint16_t* samples, const std::uint8_t*
     requireRowExpected(layout, rowsTaken);
     const long py = rowsTaken++;
     auto given = [present](long px) { return present == nullptr || present[px] != 0; };
-    for (long px = 0; px < layout.width(); ++px) {
+    layout.forEachSampleOnRow(py, [&](std::size_t tile, long px) {
         if (!given(px))
-            continue;
-        const std::size_t tile = layout.tileOf(px, py);
+            return;
         sums[tile] += samples[px];
         ++counts[tile];
-    }
+    });
     layout.forEachCentreOnRow(py, [&](std::size_t tile, long px) {
         centreSamples[tile] = given(px) ? samples[px] : NO_DATA;
     });

@@ -28,7 +28,8 @@ std::uint16_t luminance(std::uint16_t red, std::uint16_t green, std::uint16_t bl
 // map the seam's tile of an odd row also covers column 0, so the seam stays
 // continuous. A sample belongs to the tile under its centre; each tile also
 // has one sample under its own centre, for pictures smaller than the map.
-// Memory follows the picture's width and the map's rows.
+// Memory follows the map's size alone: a header may claim a million pixels a
+// side, and nothing here grows with that claim.
 class PictureLayout {
 public:
     // Throws std::runtime_error "Map size must be ..." (as
@@ -37,21 +38,43 @@ public:
     PictureLayout(const MapShape& shape, long pictureWidth, long pictureHeight);
     long width() const { return pictureWidth; }
     long height() const { return pictureHeight; }
-    // The tile under the centre of sample (px, py); both within the picture.
-    std::size_t tileOf(long px, long py) const;
+    // Calls visit(tile, px) for every sample of picture row py, from left to
+    // right, with the tile under the sample's centre.
+    template <class Visit>
+    void forEachSampleOnRow(long py, Visit visit) const;
     // Calls visit(tile, px) for every tile whose centre lies on picture row py.
     template <class Visit>
     void forEachCentreOnRow(long py, Visit visit) const;
 
 private:
+    // The map row under the centre of picture row py.
+    int rowUnderSampleRow(long py) const;
+
     MapShape shape;
     long pictureWidth;
     long pictureHeight;
-    std::vector<int> rowOfSampleRow;      // the map row under each picture row
-    std::vector<int> columnInRow[2];      // per picture column: the tile's place in an even, odd row
-    std::vector<long> centreRowOfMapRow;  // the picture row under each map row's centre
+    // Per game column, and one past the last: the first picture column whose
+    // centre lies on it; the picture columns of game column c run from
+    // entry c up to entry c + 1.
+    std::vector<long> firstSampleOfColumn;
+    std::vector<int> placeOfColumn[2];       // per game column: the tile's place in an even, odd row
+    std::vector<long> centreRowOfMapRow;     // the picture row under each map row's centre
     std::vector<long> centreColumnOfTile[2]; // per tile's place in an even, odd row
 };
+
+template <class Visit>
+void PictureLayout::forEachSampleOnRow(long py, Visit visit) const
+{
+    const int row = rowUnderSampleRow(py);
+    const std::size_t rowStart = static_cast<std::size_t>(row) * shape.tilesPerRow();
+    const std::vector<int>& places = placeOfColumn[row % 2];
+    for (int column = 0; column < shape.width; ++column) {
+        const std::size_t tile = rowStart + static_cast<std::size_t>(places[static_cast<std::size_t>(column)]);
+        const long end = firstSampleOfColumn[static_cast<std::size_t>(column) + 1];
+        for (long px = firstSampleOfColumn[static_cast<std::size_t>(column)]; px < end; ++px)
+            visit(tile, px);
+    }
+}
 
 template <class Visit>
 void PictureLayout::forEachCentreOnRow(long py, Visit visit) const
@@ -68,7 +91,7 @@ void PictureLayout::forEachCentreOnRow(long py, Visit visit) const
 // Area-averages a greyscale picture, handed over one row at a time from the
 // top, into one height per tile (PictureLayout): the mean of the samples a
 // tile holds, or the sample under its centre when it holds none. Memory
-// follows the map's tiles and the picture's width, never its height.
+// follows the map's tiles, never the picture's size.
 class HeightAccumulator {
 public:
     // For a picture of pictureWidth x pictureHeight samples of bitsPerSample

@@ -117,14 +117,14 @@ void TerrainPictureAccumulator::addRow(const std::uint8_t* rgb)
     requireRowExpected(layout, rowsTaken);
     const long py = rowsTaken++;
     std::vector<std::uint8_t> meanings(static_cast<std::size_t>(layout.width()));
-    for (long px = 0; px < layout.width(); ++px) {
+    layout.forEachSampleOnRow(py, [&](std::size_t tile, long px) {
         const std::uint8_t* pixel = rgb + 3 * px;
         const std::uint32_t colour = (static_cast<std::uint32_t>(pixel[0]) << 16) |
                                      (static_cast<std::uint32_t>(pixel[1]) << 8) | pixel[2];
         const int meaning = nearest(colour);
         meanings[static_cast<std::size_t>(px)] = static_cast<std::uint8_t>(meaning);
-        ++votes[layout.tileOf(px, py)][static_cast<std::size_t>(meaning)];
-    }
+        ++votes[tile][static_cast<std::size_t>(meaning)];
+    });
     layout.forEachCentreOnRow(py, [&](std::size_t tile, long px) { centreMeaning[tile] = meanings[static_cast<std::size_t>(px)]; });
 }
 
