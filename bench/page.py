@@ -3,9 +3,11 @@
 file it reads (a ToT 1.1 game with four maps of 65535 tiles, written by the
 benchmarks' make_bench_files): opening and drawing it, a hover's answer in
 the tile panel, a zoom's and a pan's redraw of the view, an edit of 10,000
-tiles drawn, and the page's size. A benchmark, not a test: it prints the
-figures and the targets (open and draw under 0.5 s; a hover, a zoom and a
-pan within one frame of 16 ms; the edit under 50 ms; the page under 2 MB),
+tiles drawn, "New map…" from a 4,096 x 2,048 heightmap (preview and make),
+and the page's size. A benchmark, not a test: it prints the figures and the
+targets (open and draw under 0.5 s; a hover, a zoom and a pan within one
+frame of 16 ms; the edit under 50 ms; each step of the new map under 2 s;
+the page under 2 MB),
 and exits 1 if one is missed. Hovers, zooms and pans are judged by their
 95th percentile: the worst of many mostly measures the machine's other work
 (a thread switched out mid-step); it is printed too.

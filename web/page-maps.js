@@ -51,8 +51,9 @@ let swallowClick = false; // the click that ends a drag holds no tile
 let heightmap = null;     // the heightmap chosen for a new map, decoded
 
 // Shows the seed and the start positions of the map shown, and redraws
-// their marks; called whenever the map is shown or edited.
-function showMapSettings() {
+// their marks unless redraw is false (the caller draws the overlay next);
+// called whenever the map is shown or edited.
+function showMapSettings(redraw = true) {
   const seed = haveMap() ? mapGame.resourceSeed(chosenMap()) : null;
   mapsPage.seed.disabled = !seed || "error" in seed;
   mapsPage.seed.value = seed && !("error" in seed) ? String(seed.seed) : "";
@@ -61,7 +62,8 @@ function showMapSettings() {
   startSlots = listed ? starts.slots : [];
   mapsPage.startsList.textContent = listed ? starts.text : "";
   mapsPage.startsList.hidden = mapsPage.startsTitle.hidden = !listed;
-  drawOverlay();
+  if (redraw)
+    drawOverlay();
 }
 
 /**

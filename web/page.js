@@ -367,22 +367,27 @@ function drawOverlay() {
   }
 }
 
-/** @type {{ from: FlatTiles | null, tiles: Set<string> }} */
-const outlined = { from: null, tiles: new Set() };
+/** @type {{ from: FlatTiles | null, width: number, height: number, tiles: Uint8Array }} */
+const outlined = { from: null, width: 0, height: 0, tiles: new Uint8Array(0) };
 
 /**
- * The tiles of flat (x, y pairs) as a set of "x,y", kept for the next view
- * of the same list.
+ * Whether each tile is in flat (x, y pairs): one byte a grid place, with a
+ * border of two columns and one row so that a neighbour's lookup needs no
+ * test; kept for the next view of the same list. A map's grid is bounded
+ * by its 16-bit area, and the lookups are what an outline costs most.
  * @param {FlatTiles} flat
  */
 function listedTiles(flat) {
   if (outlined.from !== flat) {
+    const map = maps[chosenMap()];
     outlined.from = flat;
-    outlined.tiles = new Set();
+    outlined.width = map.width + 4;
+    outlined.height = map.height + 2;
+    outlined.tiles = new Uint8Array(outlined.width * outlined.height);
     for (let i = 0; i < flat.length; i += 2)
-      outlined.tiles.add(flat[i] + "," + flat[i + 1]);
+      outlined.tiles[(flat[i + 1] + 1) * outlined.width + flat[i] + 2] = 1;
   }
-  return outlined.tiles;
+  return outlined;
 }
 
 /**
@@ -395,8 +400,20 @@ function listedTiles(flat) {
  * @param {number} scale
  */
 function outlineTiles(context, flat, scale) {
-  const listed = listedTiles(flat);
-  const has = (/** @type {number} */ x, /** @type {number} */ y) => listed.has(x + "," + y);
+  const { width, tiles } = listedTiles(flat);
+  /**
+   * @param {boolean} open
+   * @param {number} x0
+   * @param {number} y0
+   * @param {number} x1
+   * @param {number} y1
+   */
+  const edge = (open, x0, y0, x1, y1) => {
+    if (open) {
+      context.moveTo(x0, y0);
+      context.lineTo(x1, y1);
+    }
+  };
   context.beginPath();
   for (let i = 0; i < flat.length; i += 2) {
     const x = flat[i], y = flat[i + 1];
@@ -404,17 +421,13 @@ function outlineTiles(context, flat, scale) {
     const top = y * scale, bottom = (y + 1) * scale;
     if (right < shown.left || left > shown.left + shown.width || bottom < shown.top || top > shown.top + shown.height)
       continue;  // out of view
-    const edges = [
-      [!has(x - 2, y), left, top, left, bottom], [!has(x + 2, y), right, top, right, bottom],
-      [!has(x - 1, y - 1), left, top, middle, top], [!has(x + 1, y - 1), middle, top, right, top],
-      [!has(x - 1, y + 1), left, bottom, middle, bottom], [!has(x + 1, y + 1), middle, bottom, right, bottom],
-    ];
-    for (const [open, x0, y0, x1, y1] of edges) {
-      if (open) {
-        context.moveTo(Number(x0), Number(y0));
-        context.lineTo(Number(x1), Number(y1));
-      }
-    }
+    const at = (y + 1) * width + x + 2;  // the tile's place in the grid of listed tiles
+    edge(tiles[at - 2] === 0, left, top, left, bottom);
+    edge(tiles[at + 2] === 0, right, top, right, bottom);
+    edge(tiles[at - width - 1] === 0, left, top, middle, top);
+    edge(tiles[at - width + 1] === 0, middle, top, right, top);
+    edge(tiles[at + width - 1] === 0, left, bottom, middle, bottom);
+    edge(tiles[at + width + 1] === 0, middle, bottom, right, bottom);
   }
   context.lineWidth = Math.max(2, Math.floor(scale / 4));
   context.strokeStyle = "#ff00ff";
@@ -530,6 +543,7 @@ function showHistory(state) {
  * @param {FlatTiles} [edited]
  */
 function showEdited(edited) {
+  showMapSettings(false);  // its start marks are drawn with the overlay below
   if (edited === undefined) {
     drawPicture();
   } else if (makePicture()) {
@@ -540,7 +554,6 @@ function showEdited(edited) {
   showTextsSoon();
   showHistory(game.history());
   markUnsaved(true);
-  showMapSettings();
   document.body.dataset.edits = String(Number(document.body.dataset.edits || 0) + 1);
 }
 
