@@ -29,6 +29,8 @@ std::pair<int, int> parsePair(const std::string& option, const std::string& text
         throw UsageError("invalid value '" + text + "' for " + option);
     auto signedNumber = [&](std::string part) {
         const bool negative = !part.empty() && part[0] == '-';
+        if (part.size() == (negative ? 1u : 0u)) // a half left out: name the whole value, not an empty one
+            throw UsageError("invalid value '" + text + "' for " + option);
         const int magnitude = parseNumber(option, negative ? part.substr(1) : part, 0, std::max(-low, high));
         const int value = negative ? -magnitude : magnitude;
         if (value < low || value > high)

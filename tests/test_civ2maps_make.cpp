@@ -196,6 +196,27 @@ TEST(MakeFromPicture, HostilePicturesAndWrongOptionsAreRefused)
     }
 }
 
+TEST(MakeRefusals, APairWithAHalfLeftOutIsNamedWhole)
+{
+    const TempDir dir;
+    const std::string out = dir.path("out.mp");
+    struct Case {
+        std::vector<std::string> args;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {{"--size", "10x"}, "invalid value '10x' for --size"},
+        {{"--size", "x10"}, "invalid value 'x10' for --size"},
+        {{"--size", "20x10", "--latitudes", "60,-"}, "invalid value '60,-' for --latitudes"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"make", out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.errorPart);
+        fixture::expectRefusal(dir.root(), args, 2, c.errorPart);
+    }
+}
+
 TEST(MakeClimateData, MoistureAndTemperaturePicturesReplaceTheModel)
 {
     const TempDir dir;
